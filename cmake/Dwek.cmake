@@ -48,3 +48,11 @@ endfunction()
 function(dwek_link target)
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,dwek>")
 endfunction()
+
+# dwek_tool(NAME SOURCES...): a command in the build tree's tools/ folder.
+function(dwek_tool name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE dwek_options)
+  dwek_link(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools)
+endfunction()
