@@ -1,7 +1,7 @@
 // Mixing cost of a full game scene: 87 static buffers (a quarter audible,
 // the rest muted but advancing) and 3 streams, in 1024-frame blocks. One
-// block is 23.2 ms of sound; the "share" counter is the time per block as a
-// fraction of that.
+// block is 23.2 ms of sound; "percent_of_realtime" is the time per block as a
+// percentage of that.
 
 #include "platform/DirectSound.h"
 #include "platform/MixBuffer.h"
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -59,15 +60,17 @@ void BM_MixGameScene(benchmark::State& state) {
         buffers.push_back(b);
     }
     std::vector<std::int16_t> out(platform::Mixer::BLOCK_FRAMES * 2);
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         mixer->render(out.data(), platform::Mixer::BLOCK_FRAMES);
         benchmark::DoNotOptimize(out.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double blockSeconds =
         static_cast<double>(platform::Mixer::BLOCK_FRAMES) / platform::Mixer::RATE;
-    state.counters["share"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * blockSeconds,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["percent_of_realtime"] =
+        100.0 * seconds / (static_cast<double>(state.iterations()) * blockSeconds);
     for (IDirectSoundBuffer* b : buffers) {
         b->Release();
     }
