@@ -59,7 +59,7 @@ void md5File(char* out, const char* path) {
     md5.update(data.data(), static_cast<std::uint32_t>(data.size()));
     md5.final();
     core::String hex;
-    core::Md5::toHex(md5.myDigest, hex);
+    core::Md5::toHex(md5.digest(), hex);
     std::strncpy(out, hex.text(), 32);
     out[32] = '\0';
 }

@@ -3,12 +3,11 @@
 // playing a bank again restarts it).
 
 #include "platform/DirectSound.h"
+#include "sound/Voice.h"
 
 #include <cstdint>
 
 namespace sound {
-
-class Voice;
 
 class Bank {
 public:

@@ -229,6 +229,9 @@ TEST_F(SoundTest, HalfRateSampleAtPitchOnePlaysTwiceAsFast) {
     ASSERT_TRUE(sound::locSystem->loadSlot("slow.wav", 0));
     ASSERT_TRUE(sound::locSystem->playSlot(0, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(44100u, frequencyOf(sound::locSystem->slot(0)->voice(0)));
+    // 2048 frames last 4096 output frames at their own rate, 2048 here.
+    render(1);
+    EXPECT_TRUE(sound::locSystem->slot(0)->isPlaying());
     render(1);
     EXPECT_FALSE(sound::locSystem->slot(0)->isPlaying());
 }
