@@ -18,11 +18,13 @@ namespace {
 
 class MemoryRead : public fs::IRead {
 public:
-    MemoryRead(std::string bytes, std::size_t limit) : myBytes(std::move(bytes)), myLimit(limit) {}
+    MemoryRead(std::string bytes, const std::size_t* limit)
+        : myBytes(std::move(bytes)), myLimit(limit) {}
     std::FILE* file() override { return nullptr; }
     bool readExact(void* buffer, std::size_t n) override { return read(buffer, n) == n; }
     std::size_t read(void* buffer, std::size_t n) override {
-        const std::size_t end = std::min(myBytes.size(), myLimit);
+        const std::size_t end =
+            myLimit != nullptr ? std::min(myBytes.size(), *myLimit) : myBytes.size();
         if (myPos >= static_cast<std::int64_t>(end)) {
             return 0;
         }
@@ -48,7 +50,7 @@ public:
 
 private:
     std::string myBytes;
-    std::size_t myLimit;
+    const std::size_t* myLimit;
     std::int64_t myPos = 0;
 };
 
@@ -84,7 +86,7 @@ fs::IRead* MemoryFileSystem::openBinary(const char* path, bool recordMissing) {
         return nullptr;
     }
     auto limit = readLimit.find(path);
-    return new MemoryRead(it->second, limit != readLimit.end() ? limit->second : std::string::npos);
+    return new MemoryRead(it->second, limit != readLimit.end() ? &limit->second : nullptr);
 }
 
 std::string fmtChunk(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
@@ -122,7 +124,7 @@ std::string wavFile(const std::vector<WavChunk>& chunks) {
     return out + body;
 }
 
-std::string oggFile(int channels, long rate, long frames) {
+std::string oggFile(int channels, long rate, long frames, OggLayout* layout) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) {
@@ -152,6 +154,10 @@ std::string oggFile(int channels, long rate, long frames) {
     while (ogg_stream_flush(&os, &page) != 0) {
         writePage(page);
     }
+    if (layout != nullptr) {
+        layout->headerBytes = out.size();
+    }
+    const bool pagePerPacket = layout != nullptr && layout->pagePerPacket;
 
     auto drain = [&]() {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
@@ -160,6 +166,14 @@ std::string oggFile(int channels, long rate, long frames) {
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
                 ogg_stream_packetin(&os, &packet);
+                if (pagePerPacket) {
+                    while (ogg_stream_flush(&os, &page) != 0) {
+                        writePage(page);
+                    }
+                    if (layout->firstPageEnd == 0) {
+                        layout->firstPageEnd = out.size();
+                    }
+                }
                 while (ogg_stream_pageout(&os, &page) != 0) {
                     writePage(page);
                 }

@@ -21,7 +21,8 @@ class Mixer;
 namespace soundtest {
 
 // Files by name; a missing file is recorded when asked. Reads of a file can
-// be cut off after a given number of bytes to imitate damaged input.
+// be cut off after a given number of bytes to imitate damaged input; the
+// limit applies to open readers too.
 class MemoryFileSystem : public fs::IFileSystemImpl {
 public:
     std::map<std::string, std::string> files;
@@ -45,8 +46,15 @@ std::string fmtChunk(std::uint16_t channels, std::uint32_t rate, std::uint16_t b
 // 16-bit samples as little-endian bytes.
 std::string pcm16(const std::vector<std::int16_t>& samples);
 
-// An Ogg Vorbis file of the given length with a quiet tone.
-std::string oggFile(int channels, long rate, long frames);
+// An Ogg Vorbis file of the given length with a quiet tone. The layout, when
+// given, can ask for one audio packet per page and receives where the header
+// pages and the first audio page end.
+struct OggLayout {
+    bool pagePerPacket = false;
+    std::size_t headerBytes = 0;
+    std::size_t firstPageEnd = 0;
+};
+std::string oggFile(int channels, long rate, long frames, OggLayout* layout = nullptr);
 
 // Installs a MemoryFileSystem as the current file system and a capture
 // mixer for the sound device; removes both (and any sound system) after.
