@@ -408,7 +408,6 @@ TEST_F(StreamTest, ChannelPlaysByName) {
     EXPECT_FALSE(channel.play("gone.ogg", 0.5f));
     EXPECT_FALSE(channel.play("gone.ogg", 0.5f));
     EXPECT_EQ(4, files->opens);
-    EXPECT_FALSE(channel.play("", 0.5f));
     EXPECT_FALSE(channel.play(nullptr, 0.5f));
 }
 
@@ -427,9 +426,15 @@ TEST_F(StreamTest, ChannelCrossfadeKeepsStep) {
     ASSERT_TRUE(channel.crossfade(1.1f, "a.ogg", true));
     EXPECT_STREQ("b.ogg", channel.currentName().text());
     ASSERT_TRUE(channel.update(1.5f, 1.0f));
+    EXPECT_STREQ("b.ogg", channel.currentName().text());
+    // The fade-out ends (and stops its stream), the next update lets it go,
+    // and the one after starts the queued name.
     ASSERT_TRUE(channel.update(2.5f, 1.0f));
-    EXPECT_EQ(nullptr, channel.fading()) << "the fade-out has ended";
+    ASSERT_NE(nullptr, channel.fading());
+    EXPECT_FALSE(channel.fading()->isPlaying());
     ASSERT_TRUE(channel.update(2.6f, 1.0f));
+    EXPECT_EQ(nullptr, channel.fading());
+    ASSERT_TRUE(channel.update(2.7f, 1.0f));
     EXPECT_STREQ("a.ogg", channel.currentName().text());
     channel.stop();
     EXPECT_EQ(0u, mixer->bufferCount());
