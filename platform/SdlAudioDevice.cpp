@@ -12,8 +12,10 @@ namespace platform {
 
 namespace {
 
-std::mutex locDevicesMutex;
-std::vector<SdlAudioDevice*> locDevices;
+// Never destroyed: the sound system closes its output from a static
+// destructor at exit, in no fixed order with this file's statics.
+std::mutex& locDevicesMutex = *new std::mutex;
+std::vector<SdlAudioDevice*>& locDevices = *new std::vector<SdlAudioDevice*>;
 bool locPaused = false;
 
 }  // namespace

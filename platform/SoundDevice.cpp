@@ -10,8 +10,10 @@ namespace platform {
 
 namespace {
 
-std::mutex locCaptureMutex;
-std::shared_ptr<Mixer> locCaptureMixer;
+// Never destroyed, like the output registry: devices may be made and
+// released from static constructors and destructors.
+std::mutex& locCaptureMutex = *new std::mutex;
+std::shared_ptr<Mixer>& locCaptureMixer = *new std::shared_ptr<Mixer>;
 
 }  // namespace
 
