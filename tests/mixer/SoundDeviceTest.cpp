@@ -4,7 +4,11 @@
 #include "platform/SdlAudioDevice.h"
 #include "platform/SoundDevice.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <cstdlib>
@@ -90,6 +94,48 @@ TEST(SoundDevice, DummyOutputAdvancesCursorsInRealTime) {
     EXPECT_EQ(0u, ds->Release());
     EXPECT_EQ(DS_OK, b->Stop());
     EXPECT_EQ(0u, b->Release());
+}
+
+TEST(SoundDevice, DiskOutputWritesTheMix) {
+    testsupport::TempDir dir;
+    const std::string out = dir.file("out.raw");
+    AudioDriver driver("disk");
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    IDirectSound* ds = nullptr;
+    const HRESULT created = DirectSoundCreate(nullptr, &ds, nullptr);
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_EQ(DS_OK, created);
+
+    WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DSBCAPS_CTRLVOLUME;
+    desc.dwBufferBytes = 4096;
+    desc.lpwfxFormat = &f;
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(DS_OK, ds->CreateSoundBuffer(&desc, &b, nullptr));
+    void* p = nullptr;
+    DWORD n = 0;
+    ASSERT_EQ(DS_OK, b->Lock(0, 4096, &p, &n, nullptr, nullptr, 0));
+    auto* samples = static_cast<std::int16_t*>(p);
+    for (DWORD i = 0; i < n / 2; ++i) {
+        samples[i] = (i / 64) % 2 == 0 ? 12345 : -12345;  // a square wave
+    }
+    ASSERT_EQ(DS_OK, b->Unlock(p, n, nullptr, 0));
+    ASSERT_EQ(DS_OK, b->Play(0, 0, DSBPLAY_LOOPING));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(0u, ds->Release());
+    b->Release();
+
+    const std::string bytes = testsupport::readFile(out);
+    ASSERT_GE(bytes.size(), 4096u);
+    std::int16_t peak = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        std::int16_t v;
+        std::memcpy(&v, bytes.data() + i, 2);
+        peak = std::max(peak, v);
+    }
+    EXPECT_EQ(12345, peak);
 }
 
 TEST(SoundDevice, CaptureMixerReplacesTheOutput) {
