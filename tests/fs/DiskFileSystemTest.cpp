@@ -9,7 +9,7 @@
 #include "fs/Directory.h"
 #include "fs/FileSystem.h"
 #include "fs/ScopedRead.h"
-#include "support/LogCapture.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 #include "win32/ActualFileSystemImpl.h"
 
@@ -30,7 +30,7 @@ TEST_F(DiskFileSystemTest, CurrentFileSystemIsTheDiskUntilMounted) {
 }
 
 TEST_F(DiskFileSystemTest, RecordsMissingFilesOnceAndOnlyWhenAsked) {
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     std::string missing = myDir.file("missing.bin");
     EXPECT_EQ(mySystem.openBinary(missing.c_str(), false), nullptr);
     EXPECT_TRUE(mySystem.myMissing.empty());

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fs/ParseTool.h"
-#include "support/LogCapture.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST(ParseTool, SplitsAtCrLfOnly) {
 
 TEST(ParseTool, LogsEveryOpenAndFailsOnMissingOrEmptyFiles) {
     testsupport::TempDir dir;
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     fs::ParseTool tool;
     std::string missing = dir.file("missing.txt");
     EXPECT_FALSE(tool.open(missing.c_str(), true, false));

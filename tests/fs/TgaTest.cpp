@@ -6,7 +6,7 @@
 
 #include "fs/Tga24.h"
 #include "fs/Tga32.h"
-#include "support/LogCapture.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,7 +88,7 @@ TEST_F(TgaTest, RefusesWhatItCannotRead) {
         {"header cut short", std::string(10, '\0'), false, "file shorter than a TGA header"},
     };
     for (const Case& c : cases) {
-        testsupport::LogCapture log;
+        testsupport::LogLines log;
         std::string path = put(c.file);
         bool loaded = c.as32 ? fs::Tga32::load(path.c_str()) != nullptr : fs::Tga24::load(path.c_str()) != nullptr;
         EXPECT_FALSE(loaded) << c.name;

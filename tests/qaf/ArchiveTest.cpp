@@ -10,7 +10,7 @@
 #include "qaf/BaseFileSystemImpl.h"
 #include "qaf/Factory.h"
 #include "support/ArchiveBuilder.h"
-#include "support/LogCapture.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 #include "win32/ActualFileSystemImpl.h"
 
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(ArchiveTest, MountsVersion1WithItsStamp) {
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     ASSERT_TRUE(mount(sample()));
     ASSERT_NE(fs::locImpl, nullptr);
     EXPECT_EQ(fs::impl(), fs::locImpl);
@@ -52,7 +52,7 @@ TEST_F(ArchiveTest, MountsVersion1WithItsStamp) {
 }
 
 TEST_F(ArchiveTest, MountsVersion0AfterVersion1Fails) {
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     ASSERT_TRUE(mount(sample(ArchiveBuilder::Version::V0)));
     EXPECT_TRUE(fs::locImpl->exists("ten.bin"));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"qaf::v1::FileSystemImpl::create(): " + myPath,
@@ -60,7 +60,7 @@ TEST_F(ArchiveTest, MountsVersion0AfterVersion1Fails) {
 }
 
 TEST_F(ArchiveTest, MissingArchiveLogsEachTryThenUnknownVersion) {
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     myPath = myDir.file("dwek_demo.qaf");
     EXPECT_FALSE(qaf::factory::create(myPath.c_str()));
     EXPECT_EQ(fs::locImpl, nullptr);
@@ -82,7 +82,7 @@ TEST_F(ArchiveTest, LookupsLowerCaseThePath) {
     // Stored with capitals: never found.
     EXPECT_FALSE(archive.exists("Textures/X.png"));
 
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     EXPECT_EQ(archive.openBinary("Textures/X.png", true), nullptr);
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"\tERROR: qaf::BaseFileSystemImpl::openBinary(): directory did not include "
@@ -173,7 +173,7 @@ TEST_F(ArchiveTest, DamagedDirectoriesFailTheMount) {
         cases.push_back({"4096-byte name", b, ""});
     }
     for (Case& c : cases) {
-        testsupport::LogCapture log;
+        testsupport::LogLines log;
         EXPECT_FALSE(mount(c.builder)) << c.name;
         EXPECT_EQ(fs::locImpl, nullptr) << c.name;
         EXPECT_TRUE(log.contains("qaf::factory::create(): unknown version " + myPath)) << c.name;
@@ -212,7 +212,7 @@ TEST_F(ArchiveTest, ListsEveryNameBelowAFolder) {
 TEST_F(ArchiveTest, ListedEntryThatCannotBeOpenedIsRecorded) {
     ASSERT_TRUE(mount(sample()));
     ASSERT_EQ(std::remove(myPath.c_str()), 0);  // the archive goes away after the mount
-    testsupport::LogCapture log;
+    testsupport::LogLines log;
     EXPECT_EQ(fs::locImpl->openBinary("Ten.bin", true), nullptr);
     EXPECT_TRUE(log.contains("ERROR: qaf::BaseFileSystemImpl::openBinary(): failed to open Ten.bin"));
     EXPECT_EQ(fs::locImpl->myMissing.count(core::String("Ten.bin")), 1u);
