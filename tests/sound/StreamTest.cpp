@@ -1,6 +1,5 @@
 #include "SoundFixtures.h"
 
-#include "core/Log.h"
 #include "platform/Mixer.h"
 #include "sound/Channel.h"
 #include "sound/Conversions.h"
@@ -10,6 +9,7 @@
 #include "sound/System.h"
 #include "sound/VorbisFile.h"
 #include "sound/VorbisRAM.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -114,17 +114,6 @@ LONG volumeOf(sound::StreamVoice& voice) {
     return v;
 }
 
-class CaptureLog : public core::ILogListener {
-public:
-    CaptureLog() { myPrevious = core::setLogListener(this); }
-    ~CaptureLog() override { core::setLogListener(myPrevious); }
-    void onLog(const char*, const char* text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-
-private:
-    core::ILogListener* myPrevious;
-};
-
 class StreamTest : public SoundTest {
 protected:
     void SetUp() override {
@@ -164,18 +153,29 @@ TEST_F(StreamTest, ShortStreamStopsAtItsEnd) {
     EXPECT_EQ(0u, mixer->playingCount());
 }
 
-TEST_F(StreamTest, NonLoopingEndInTheSecondTurnSilencesTheHalvesLeft) {
-    // 1.5 buffers: the end is written into the first half on the refill
-    // after the first wrap.
-    auto voice = voiceOn(new PatternSource(BUFFER / 4 * 3 / 2));
+TEST_F(StreamTest, NonLoopingEndInTheSecondTurnSilencesTheHalfLeft) {
+    // 1.25 buffers: the refill of the first half at block 50 reaches the
+    // end at byte 102400 of the second turn.
+    auto voice = voiceOn(new PatternSource(BUFFER / 4 * 5 / 4));
     ASSERT_TRUE(voice->start(1.0f, 0.0f, false));
     EXPECT_FALSE(voice->hasEnded());
-    int frames = 0;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(frame(*voice)) << i;
+    }
+    EXPECT_TRUE(voice->hasEnded());
+    EXPECT_EQ(102400u, voice->endOffset());
+    EXPECT_FALSE(bufferSilentFrom(*voice, HALF)) << "the second half still plays";
+    for (int i = 50; i < 100; ++i) {
+        ASSERT_TRUE(frame(*voice)) << i;
+    }
+    // The cursor wrapped into the first half: the second half, already
+    // played, is silenced rather than heard again.
+    EXPECT_TRUE(bufferSilentFrom(*voice, HALF));
+    int frames = 100;
     while (frame(*voice) && frames < 1000) {
         ++frames;
     }
-    // The end lies at byte 204800 of the second turn: 150 blocks in all.
-    EXPECT_EQ(149, frames);
+    EXPECT_EQ(124, frames);
     EXPECT_FALSE(voice->isPlaying());
 }
 
@@ -216,7 +216,7 @@ TEST_F(StreamTest, FailedRefillStopsTheVoiceAndLogsOnce) {
     source->failAfter = 1;
     auto voice = voiceOn(source);
     ASSERT_TRUE(voice->start(1.0f, 0.0f, true));
-    CaptureLog log;
+    testsupport::LogLines log;
     int frames = 0;
     while (frame(*voice) && frames < 1000) {
         ++frames;
@@ -225,8 +225,8 @@ TEST_F(StreamTest, FailedRefillStopsTheVoiceAndLogsOnce) {
     EXPECT_FALSE(voice->isPlaying());
     EXPECT_TRUE(bufferSilentFrom(*voice, 0));
     EXPECT_FALSE(voice->update());
-    ASSERT_EQ(1u, log.lines.size());
-    EXPECT_EQ("ERROR: sound::StreamVoice::update(): refill failed, stream stopped", log.lines[0]);
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_TRUE(log.contains("ERROR: sound::StreamVoice::update(): refill failed, stream stopped"));
 }
 
 TEST_F(StreamTest, FadeInAndOut) {
