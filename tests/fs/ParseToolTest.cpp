@@ -60,6 +60,15 @@ TEST(ParseTool, LogsEveryOpenAndFailsOnMissingOrEmptyFiles) {
     EXPECT_FALSE(tool.readLine(line));
 }
 
+TEST(ParseTool, TextEndsAtANulByteWithALogLine) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("nul.txt");
+    ASSERT_TRUE(testsupport::writeFile(path, std::string("a\r\nb\0c\r\nd\r\n", 10)));
+    testsupport::LogLines log;
+    EXPECT_EQ(linesOf(path), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(log.contains("ERROR: fs::ParseTool::open(): " + path + " holds a NUL byte at 4; the text ends there"));
+}
+
 TEST(ParseTool, LongestLineFitsAndLongerFails) {
     testsupport::TempDir dir;
     std::string path = dir.file("long.txt");
