@@ -556,7 +556,7 @@ std::string TextContext::toText() const {
 }
 
 bool TextContext::save(const char* path) const {
-    // No per-user folder: nothing can be saved, as before.
+    // No per-user folder (an empty path): nothing to save, and nothing to say.
     if (path == nullptr || path[0] == '\0') {
         return false;
     }
