@@ -9,7 +9,7 @@
 #include "sound/System.h"
 #include "sound/VorbisFile.h"
 #include "sound/VorbisRAM.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +216,7 @@ TEST_F(StreamTest, FailedRefillStopsTheVoiceAndLogsOnce) {
     source->failAfter = 1;
     auto voice = voiceOn(source);
     ASSERT_TRUE(voice->start(1.0f, 0.0f, true));
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     int frames = 0;
     while (frame(*voice) && frames < 1000) {
         ++frames;
