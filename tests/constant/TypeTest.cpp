@@ -23,8 +23,8 @@ Bool ENABLE("ENABLE", unit::BOOLEAN, true, "0 -> 1");
 Vector2f OFFSET("OFFSET", unit::FACTOR, {0.25f, -0.5f}, "of screen height");
 Vector3f COLOUR("COLOUR", unit::MULTIPLIER, {1.0f, 2.0f, 3.0f});
 // Declared as if from other source files: both are named 'Door'.
-Float DOOR_A("x/model/Door.cpp", "SPEED", unit::METERS_PER_SEC, 1.0f, WHAT_IT_SAYS);
-Float DOOR_B("C:\\other\\DOOR.h", "OPEN", unit::SECONDS, 2.0f, WHAT_IT_SAYS);
+Float DOOR_A("SPEED", unit::METERS_PER_SEC, 1.0f, WHAT_IT_SAYS, "x/model/Door.cpp");
+Float DOOR_B("OPEN", unit::SECONDS, 2.0f, WHAT_IT_SAYS, "C:\\other\\DOOR.h");
 
 Type* find(const char* fileKey, const char* name) {
     for (Type* t = Type::head(); t; t = t->next()) {
