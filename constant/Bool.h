@@ -1,0 +1,28 @@
+#pragma once
+
+#include "constant/Type.h"
+
+namespace constant {
+
+class Bool : public Type {
+public:
+    Bool(const char* name, const char* unit, bool value,
+         const char* description = WHAT_IT_SAYS,
+         std::source_location where = std::source_location::current())
+        : Bool(where.file_name(), name, unit, value, description) {}
+    Bool(const char* sourceFile, const char* name, const char* unit, bool value,
+         const char* description)
+        : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
+
+    void accept(IVisitor& visitor) override;
+    void hash(core::Md5& md5) const override;
+    bool isDefault() const override;
+    void _logDeviationsFromDefault() const override;
+
+    const bool& value() const { return myValue; }
+
+    bool myValue;
+    bool myDefault;
+};
+
+}  // namespace constant

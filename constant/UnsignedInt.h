@@ -1,0 +1,30 @@
+#pragma once
+
+#include "constant/Type.h"
+
+#include <cstdint>
+
+namespace constant {
+
+class UnsignedInt : public Type {
+public:
+    UnsignedInt(const char* name, const char* unit, std::uint32_t value,
+                const char* description = WHAT_IT_SAYS,
+                std::source_location where = std::source_location::current())
+        : UnsignedInt(where.file_name(), name, unit, value, description) {}
+    UnsignedInt(const char* sourceFile, const char* name, const char* unit, std::uint32_t value,
+                const char* description)
+        : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
+
+    void accept(IVisitor& visitor) override;
+    void hash(core::Md5& md5) const override;
+    bool isDefault() const override;
+    void _logDeviationsFromDefault() const override;
+
+    const std::uint32_t& value() const { return myValue; }
+
+    std::uint32_t myValue;
+    std::uint32_t myDefault;
+};
+
+}  // namespace constant

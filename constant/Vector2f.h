@@ -1,0 +1,29 @@
+#pragma once
+
+#include "constant/Type.h"
+#include "core/Vec2f.h"
+
+namespace constant {
+
+class Vector2f : public Type {
+public:
+    Vector2f(const char* name, const char* unit, core::Vec2f value,
+             const char* description = WHAT_IT_SAYS,
+             std::source_location where = std::source_location::current())
+        : Vector2f(where.file_name(), name, unit, value, description) {}
+    Vector2f(const char* sourceFile, const char* name, const char* unit, core::Vec2f value,
+             const char* description)
+        : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
+
+    void accept(IVisitor& visitor) override;
+    void hash(core::Md5& md5) const override;
+    bool isDefault() const override;
+    void _logDeviationsFromDefault() const override;
+
+    const core::Vec2f& value() const { return myValue; }
+
+    core::Vec2f myValue;
+    core::Vec2f myDefault;
+};
+
+}  // namespace constant

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "constant/Type.h"
+#include "core/Vec3f.h"
+
+namespace constant {
+
+class Vector3f : public Type {
+public:
+    Vector3f(const char* name, const char* unit, core::Vec3f value,
+             const char* description = WHAT_IT_SAYS,
+             std::source_location where = std::source_location::current())
+        : Vector3f(where.file_name(), name, unit, value, description) {}
+    Vector3f(const char* sourceFile, const char* name, const char* unit, core::Vec3f value,
+             const char* description)
+        : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
+
+    void accept(IVisitor& visitor) override;
+    void hash(core::Md5& md5) const override;
+    bool isDefault() const override;
+    void _logDeviationsFromDefault() const override;
+
+    const core::Vec3f& value() const { return myValue; }
+
+    core::Vec3f myValue;
+    core::Vec3f myDefault;
+};
+
+}  // namespace constant
