@@ -5,7 +5,7 @@
 
 #include "core/Log.h"
 #include "model/Door.h"
-#include "model/FlagInfo.h"
+#include "model/CellClasses.h"
 #include "model/Grid.h"
 #include "vc/anvil/Corner.h"
 #include "vc/anvil/Transform.h"
@@ -99,13 +99,13 @@ void Hammer::build(const char* const paths[5], const dwek::model::Grid& grid)
 		_placeAtOrigin(myCoresLibrary.part(k), myCores[k]);
 }
 
-void Hammer::_record(const Part& part, const Variant* variant)
+void Hammer::_record(const Part& part, const Variant* variant, uint8_t turns, const core::Vec3f& point)
 {
 	if (!variant)
 		return;
 	for (size_t i = 0; i < part.myVariants.size(); ++i) {
 		if (part.myVariants[i].get() == variant) {
-			myPlacements.push_back({ &part, i });
+			myPlacements.push_back({ &part, i, turns, point });
 			return;
 		}
 	}
@@ -156,7 +156,7 @@ void Hammer::_placePart(Library& library, Part& part, uint8_t turns, const core:
 	const Variant* variant = part.random();
 	if (!variant)
 		return;
-	_record(part, variant);
+	_record(part, variant, turns, point);
 	for (const zolde::world::Brush* brush : variant->myGeometry)
 		myWorld.addBrush(myScale, *brush, turns, point);
 	_collectEntities(library, *variant, turns, point);
@@ -171,7 +171,7 @@ void Hammer::_placeReactor(uint8_t turns, const core::Vec3f& point)
 	const Variant* variant = shield.random();
 	if (!variant)
 		return;
-	_record(shield, variant);
+	_record(shield, variant, turns, point);
 	for (const zolde::world::Brush* brush : variant->myGeometry)
 		myReactorShield.addBrush(myScale, *brush, turns, point);
 }
@@ -244,9 +244,9 @@ void Hammer::_placeDoorFrames(const dwek::model::Grid& grid)
 		}
 		uint8_t cls = dwek::model::FLAGS256_CLASSES[grid.neighbourMask(cell % 33, cell / 33, 0)];
 		const Variant* variant = frame.random();
-		_record(frame, variant);
 		uint8_t turns = cls == 1 ? 1 : 0;
 		core::Vec3f point = dwek::model::cellCenter(cell);
+		_record(frame, variant, turns, point);
 		for (const zolde::world::Brush* brush : variant->myGeometry)
 			myWorld.addBrush(myScale, *brush, turns, point);
 	}
@@ -262,8 +262,8 @@ void Hammer::_placeAtOrigin(Part& part, MeshList& list)
 	const Variant* variant = part.random();
 	if (!variant)
 		return;
-	_record(part, variant);
 	core::Vec3f origin = make(0.0f, 0.0f, 0.0f);
+	_record(part, variant, 0, origin);
 	for (const zolde::world::Brush* brush : variant->myGeometry)
 		list.addBrush(myScale, *brush, 0, origin);
 }

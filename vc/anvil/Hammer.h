@@ -50,12 +50,13 @@ public:
 	Library myCoresLibrary;
 	ColourCache myColours;
 
-	// What the tiling placed, for tools and tests: per library and part, how
-	// many times each variant was chosen.
+	// Every variant placed, in placement order, for inspection tools.
 	struct Placement
 	{
 		const Part* part;
 		size_t variant;
+		uint8_t turns;
+		core::Vec3f point;
 	};
 	std::vector<Placement> myPlacements;
 
@@ -68,7 +69,7 @@ private:
 	void _placeDoorFrames(const dwek::model::Grid& grid);
 	void _placeAtOrigin(Part& part, MeshList& list);
 	static const zolde::world::Brush* _findFuncTarget(const zolde::world::World& world, const zolde::world::Brush* brush);
-	void _record(const Part& part, const Variant* variant);
+	void _record(const Part& part, const Variant* variant, uint8_t turns, const core::Vec3f& point);
 };
 
 } // namespace dwek::vc::anvil

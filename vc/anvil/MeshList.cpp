@@ -46,7 +46,7 @@ size_t MeshList::triangleCount() const
 	return count;
 }
 
-void MeshList::addBrush(float scale, const zolde::world::Brush& brush, uint8_t turns, const core::Vec3f& point)
+void MeshList::addBrush(float placeScale, const zolde::world::Brush& brush, uint8_t turns, const core::Vec3f& point)
 {
 	for (const zolde::world::Side& side : brush.mySides) {
 		zolde::world::Material* material = side.myTexture.myMaterial;
@@ -64,7 +64,7 @@ void MeshList::addBrush(float scale, const zolde::world::Brush& brush, uint8_t t
 		BumpVertex quad[4];
 		for (int i = 0; i < 4; ++i) {
 			const core::Vec3f& v = *side.myVertices[i];
-			quad[i].position = transformPoint(turns, scale, point, v);
+			quad[i].position = transformPoint(turns, placeScale, point, v);
 			quad[i].normal = normal;
 			if (side.myTexture.myFit) {
 				quad[i].uv.x = locFitUv[i][0];
