@@ -117,7 +117,7 @@ std::function<Rgb(int, int, core::XorShift128&)> locGlow(Rgb centre, int size)
 		float cx = (float(x) + 0.5f) / float(size) - 0.5f;
 		float cy = (float(y) + 0.5f) / float(size) - 0.5f;
 		float d = 1.0f - 2.0f * std::max(std::fabs(cx), std::fabs(cy));
-		float k = d < 0.15f ? 0.0f : d;
+		float k = d < 0.1f ? 0.0f : std::min(1.0f, 0.35f + d);
 		return Rgb { int(float(centre.r) * k), int(float(centre.g) * k), int(float(centre.b) * k) };
 	};
 }
