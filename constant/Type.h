@@ -5,13 +5,11 @@
 //
 //     constant::Float SPEED("SPEED", constant::unit::FACTOR, 0.75f);
 //
-// The source file defaults to the declaring file; its key ('door' for the
+// The source file defaults to the declaring file (__FILE__); its key ('door' for the
 // door source) groups the tunables of one file.
 
 #include "core/String.h"
 #include "core/Traversable.h"
-
-#include <source_location>
 
 namespace core {
 class Md5;
@@ -63,8 +61,13 @@ protected:
     Type(const char* sourceFile, const char* name, const char* unit, const char* description);
 
 private:
+    struct FileKeys;
+
     static const core::String* _fileKey(const char* sourceFile);
     static const core::String* _internFileKey(const core::String& key);
+    // Frees the interned keys at process exit, after the last tunable.
+    static void _freeFileKeys(FileKeys& fileKeys);
+    static FileKeys& _fileKeys();
 
     const core::String* myFileKey;
     core::String myName;

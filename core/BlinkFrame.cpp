@@ -10,8 +10,8 @@ std::uint32_t blinkFrame(std::uint32_t n, float time, float rate) {
     }
     const float product = time * rate;
     // Negative or NaN products have no frame: converting them to unsigned
-    // would be undefined.
-    if (!(product >= 0.0f)) {
+    // would be undefined; an infinite one has no whole part.
+    if (!(product >= 0.0f) || std::isinf(product)) {
         return 0;
     }
     if (product < 4294967296.0f) {
