@@ -6,12 +6,9 @@ namespace constant {
 
 class Bool : public Type {
 public:
+    // sourceFile defaults to the file the declaration is in.
     Bool(const char* name, const char* unit, bool value,
-         const char* description = WHAT_IT_SAYS,
-         std::source_location where = std::source_location::current())
-        : Bool(where.file_name(), name, unit, value, description) {}
-    Bool(const char* sourceFile, const char* name, const char* unit, bool value,
-         const char* description)
+         const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void accept(IVisitor& visitor) override;

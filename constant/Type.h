@@ -5,13 +5,11 @@
 //
 //     constant::Float SPEED("SPEED", constant::unit::FACTOR, 0.75f);
 //
-// The source file defaults to the declaring file; its key ('door' for the
+// The source file defaults to the declaring file (__FILE__); its key ('door' for the
 // door source) groups the tunables of one file.
 
 #include "core/String.h"
 #include "core/Traversable.h"
-
-#include <source_location>
 
 namespace core {
 class Md5;

@@ -8,12 +8,9 @@ namespace constant {
 
 class UnsignedInt : public Type {
 public:
+    // sourceFile defaults to the file the declaration is in.
     UnsignedInt(const char* name, const char* unit, std::uint32_t value,
-                const char* description = WHAT_IT_SAYS,
-                std::source_location where = std::source_location::current())
-        : UnsignedInt(where.file_name(), name, unit, value, description) {}
-    UnsignedInt(const char* sourceFile, const char* name, const char* unit, std::uint32_t value,
-                const char* description)
+                const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void accept(IVisitor& visitor) override;

@@ -7,12 +7,9 @@ namespace constant {
 
 class Vector2f : public Type {
 public:
+    // sourceFile defaults to the file the declaration is in.
     Vector2f(const char* name, const char* unit, core::Vec2f value,
-             const char* description = WHAT_IT_SAYS,
-             std::source_location where = std::source_location::current())
-        : Vector2f(where.file_name(), name, unit, value, description) {}
-    Vector2f(const char* sourceFile, const char* name, const char* unit, core::Vec2f value,
-             const char* description)
+             const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void accept(IVisitor& visitor) override;

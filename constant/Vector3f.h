@@ -7,12 +7,9 @@ namespace constant {
 
 class Vector3f : public Type {
 public:
+    // sourceFile defaults to the file the declaration is in.
     Vector3f(const char* name, const char* unit, core::Vec3f value,
-             const char* description = WHAT_IT_SAYS,
-             std::source_location where = std::source_location::current())
-        : Vector3f(where.file_name(), name, unit, value, description) {}
-    Vector3f(const char* sourceFile, const char* name, const char* unit, core::Vec3f value,
-             const char* description)
+             const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void accept(IVisitor& visitor) override;

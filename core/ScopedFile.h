@@ -7,7 +7,7 @@ namespace core {
 
 class ScopedFile {
 public:
-    explicit ScopedFile(std::FILE* file = nullptr) noexcept : myFile(file) {}
+    constexpr explicit ScopedFile(std::FILE* file = nullptr) noexcept : myFile(file) {}
     ~ScopedFile() { close(); }
     ScopedFile(const ScopedFile&) = delete;
     ScopedFile& operator=(const ScopedFile&) = delete;

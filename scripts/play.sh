@@ -14,5 +14,9 @@ cd build
 if [ -x ./dwek ]; then
   exec ./dwek "$@"
 fi
-# Until the game program exists, run the newest tool there is.
+# Until the game program exists, run the newest tool there is: the MD5 tool,
+# on the files named, or on itself when none are.
+if [ $# -eq 0 ]; then
+  set -- ./tools/dwek-md5
+fi
 exec ./tools/dwek-md5 "$@"
