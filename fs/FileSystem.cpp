@@ -56,12 +56,9 @@ void md5File(char* out, const char* path) {
         return;
     }
     core::Md5 md5;
-    md5.update(data.data(), static_cast<std::uint32_t>(data.size()));
+    md5.update(data.data(), data.size());
     md5.final();
-    core::String hex;
-    core::Md5::toHex(md5.myDigest, hex);
-    std::strncpy(out, hex.text(), 32);
-    out[32] = '\0';
+    core::Md5::toHex(md5.digest(), out);
 }
 
 }  // namespace fs

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first.empty() && !again.load(path.c_str(), true, false)) {
         std::abort();
     }
-    if (again.toText() != context.toText()) {
+    if (again.toText() != first) {
         std::abort();
     }
     return 0;
