@@ -13,7 +13,7 @@ using namespace dwek::model;
 
 namespace {
 
-const bool locLoaded = loadFlagInfo(DWEK_FLAGINFO_PATH, true);
+[[maybe_unused]] const bool locLoaded = loadFlagInfo(DWEK_FLAGINFO_PATH, true);
 
 void BM_MissionStart(benchmark::State& bench) {
   static State state;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
-#include "core/Log.h"
+#include "support/LogCapture.h"
 #include "model/Core.h"
 #include "model/Crawlers.h"
 #include "model/Door.h"
@@ -187,26 +187,13 @@ TEST(GenerationSteps, DoorPatternsDrawEvenWhenRejected) {
 namespace dwek::model {
 namespace {
 
-class LogLines : public core::ILogListener {
-public:
-  void onLog(const char*, const char* text) override { myLines.emplace_back(text); }
-  std::vector<std::string> myLines;
-};
-
 TEST_F(Generation, FailedAttemptsAreLoggedAndRetried) {
   // Seed 14's first attempt has no dead end; the second has.
-  LogLines log;
-  core::ILogListener* previous = core::setLogListener(&log);
+  dwektest::LogCapture log;
   myState.start(14, &crawlersHard, nullptr);
-  core::setLogListener(previous);
-  size_t retries = 0;
-  for (const std::string& line : log.myLines) {
-    if (line.find("found no dead end") != std::string::npos) {
-      EXPECT_EQ(line.rfind("dwek::model::Crawlers::createRuntime(): attempt ", 0), 0u) << line;
-      ++retries;
-    }
-  }
-  EXPECT_EQ(retries, 1u);
+  EXPECT_EQ(log.countContaining("found no dead end"), 1u);
+  EXPECT_TRUE(log.contains(
+      "dwek::model::Crawlers::createRuntime(): attempt 1 found no dead end, digging again"));
   EXPECT_NE(myState.myGrid.myAirlock, nullptr);
 }
 
