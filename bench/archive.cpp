@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "platform/Files.h"
 
 namespace {
+
+// The benchmark's scratch file (built anew each call, so it is safe at exit).
+std::string locFile() {
+    return (std::filesystem::temp_directory_path() / "dwek_bench_archive.qaf").string();
+}
 
 constexpr int ENTRIES = 10000;
 
@@ -23,7 +29,7 @@ std::string entryName(int i) {
 
 const std::string& archivePath() {
     static const std::string path = [] {
-        std::string p = "bench_archive_" + std::to_string(ENTRIES) + ".qaf";
+        std::string p = locFile();
         // Version 1: magic, stamp, count, directory, then the data.
         auto u32 = [](std::string& out, std::uint32_t v) {
             for (int b = 0; b < 4; ++b) {
@@ -56,6 +62,11 @@ const std::string& archivePath() {
     return path;
 }
 
+// Removes the archive when the program ends.
+struct Cleanup {
+    ~Cleanup() { std::remove(locFile().c_str()); }
+} locCleanup;
+
 void BM_MountArchive(benchmark::State& state) {
     const std::string& path = archivePath();
     for (auto _ : state) {
@@ -68,7 +79,10 @@ void BM_MountArchive(benchmark::State& state) {
 BENCHMARK(BM_MountArchive)->Unit(benchmark::kMillisecond);
 
 void BM_LookUpEveryName(benchmark::State& state) {
-    qaf::factory::create(archivePath().c_str());
+    if (!qaf::factory::create(archivePath().c_str())) {
+        state.SkipWithError("mount failed");
+        return;
+    }
     std::vector<std::string> names;
     for (int i = 0; i < ENTRIES; ++i) {
         names.push_back(entryName(i));  // mixed case, as callers ask
@@ -84,7 +98,6 @@ void BM_LookUpEveryName(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * ENTRIES);
     fs::releaseImpl();
-    std::remove(archivePath().c_str());
 }
 BENCHMARK(BM_LookUpEveryName)->Unit(benchmark::kMillisecond);
 

@@ -3,11 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "persist/TextContext.h"
 
 namespace {
+
+// The benchmark's scratch file (built anew each call, so it is safe at exit).
+std::string locFile() {
+    return (std::filesystem::temp_directory_path() / "dwek_bench_persist.txt").string();
+}
 
 constexpr std::uint32_t OBJECTS = 10000;
 constexpr int MEMBERS = 10;
@@ -29,7 +35,7 @@ void fill(persist::TextContext& context) {
 
 const std::string& filePath() {
     static const std::string path = [] {
-        std::string p = "bench_persist.txt";
+        std::string p = locFile();
         persist::TextContext context;
         fill(context);
         context.save(p.c_str());
@@ -37,6 +43,10 @@ const std::string& filePath() {
     }();
     return path;
 }
+
+struct Cleanup {
+    ~Cleanup() { std::remove(locFile().c_str()); }
+} locCleanup;
 
 void BM_LoadPersist(benchmark::State& state) {
     const std::string& path = filePath();
@@ -68,7 +78,7 @@ BENCHMARK(BM_ReadAllMembers)->Unit(benchmark::kMillisecond);
 void BM_SavePersist(benchmark::State& state) {
     persist::TextContext context;
     context.load(filePath().c_str(), true, false);
-    const std::string out = "bench_persist_out.txt";
+    const std::string out = (std::filesystem::temp_directory_path() / "dwek_bench_persist_out.txt").string();
     for (auto _ : state) {
         bool ok = context.save(out.c_str());
         benchmark::DoNotOptimize(ok);

@@ -13,7 +13,7 @@ using namespace dwek::model;
 
 namespace {
 
-bool locLoaded = loadFlagInfo(DWEK_FLAGINFO_PATH, true);
+[[maybe_unused]] const bool locLoaded = loadFlagInfo(DWEK_FLAGINFO_PATH, true);
 
 void BM_MissionStart(benchmark::State& bench) {
   static State state;
@@ -23,7 +23,6 @@ void BM_MissionStart(benchmark::State& bench) {
     benchmark::DoNotOptimize(state.myNavigation.myDistances.size());
   }
   state.clear();
-  bench.counters["loaded"] = locLoaded ? 1 : 0;
 }
 BENCHMARK(BM_MissionStart)->Unit(benchmark::kMicrosecond);
 

@@ -41,6 +41,13 @@ bool ParseTool::open(const char* path, bool useDisk, bool recordMissing) {
         return false;
     }
     text[size] = '\0';
+    if (const void* nul = std::memchr(text, '\0', size)) {
+        core::logMessage("ERROR: %s(): %s", "fs::ParseTool::open",
+                         core::String()
+                             .format("%s holds a NUL byte at %zu; the text ends there", path,
+                                     static_cast<std::size_t>(static_cast<const char*>(nul) - text))
+                             .text());
+    }
     myText = text;
     myCursor = myText;
     return true;

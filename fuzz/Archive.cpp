@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fs/FileSystem.h"
@@ -30,8 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!read) {
             continue;
         }
+        // Lookups lower-case the name, so a name stored with capitals finds
+        // its lower-case twin, if any.
+        std::string lowered = name;
+        qaf::lowerAscii(lowered.data());
+        const qaf::VirtualFile* found = archive->myDirectory->find(core::String(lowered.c_str()));
         const std::uint32_t entrySize = read->size();
-        if (entrySize != entry.second->mySize) {
+        if (found == nullptr || entrySize != found->mySize) {
             std::abort();
         }
         buffer.assign(entrySize + 16u, 0);

@@ -20,7 +20,7 @@ bool loadFlagInfo(const char* path, bool useDisk) {
   // A missing file leaves every entry 0, as does a file that defines none.
   readFlagInfo(context);
   if (!loaded) {
-    core::logMessage("ERROR: %s(): %s", "dwek::model::loadFlagInfo", "could not read the cell classes");
+    core::logMessage("ERROR: %s(): could not read %s", "dwek::model::loadFlagInfo", path);
   }
   return loaded;
 }

@@ -91,8 +91,8 @@ bool Character::write(const char* path) const {
     }
     const bool empty = disk.stat(path).mySize == 0;
     if (!empty && (!loaded || ids.empty())) {
-      core::logMessage("ERROR: %s(): %s", "dwek::model::Character::write",
-                       "the roster exists but could not be read; left unchanged");
+      core::logMessage("ERROR: %s(): %s exists but could not be read; left unchanged",
+                       "dwek::model::Character::write", path);
       return false;
     }
   }
@@ -112,7 +112,7 @@ bool Character::write(const char* path) const {
   }
   set("myInstalledBits", myInstalledBits);
   if (!context.save(path)) {
-    core::logMessage("ERROR: %s(): %s", "dwek::model::Character::write", "could not save the roster");
+    core::logMessage("ERROR: %s(): could not save %s", "dwek::model::Character::write", path);
     return false;
   }
   return true;

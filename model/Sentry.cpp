@@ -70,15 +70,11 @@ uint32_t Sentry::rollDamage() { return WEAPONS[myWeaponClass].rollDamage(); }
 core::Vec3f Sentry::position() const { return cellCenter(myCell); }
 
 void Sentry::updateAll(State& state, IEventTarget& target) {
+  (void)state;
   (void)target;
-  const float now = state.now();
+  // Every tick starts unblocked. Aiming at the first visible beast and
+  // firing join here with the beasts.
   for (auto& [cell, sentry] : SENTRIES) {
-    // Unarmed or reloading: nothing in the line of fire to report. Aiming
-    // and firing at beasts join the beasts' update.
-    if (sentry->myAmmunition == 0 || now <= sentry->myNextFireTime) {
-      sentry->myBlockedByHero = false;
-      continue;
-    }
     sentry->myBlockedByHero = false;
   }
 }

@@ -142,13 +142,15 @@ void TextContext::clear() {
     myLastClass = nullptr;
 }
 
-std::uint32_t TextContext::_enter(std::map<core::String, std::uint32_t>& ids, std::vector<core::String>& names,
-                                  const char* name) {
-    core::String key(name != nullptr ? name : "");
-    auto it = ids.find(key);
+std::uint32_t TextContext::_enter(NameIds& ids, std::vector<core::String>& names, const char* name) {
+    if (name == nullptr) {
+        name = "";
+    }
+    auto it = ids.find(name);
     if (it != ids.end()) {
         return it->second;
     }
+    core::String key(name);
     std::uint32_t id = static_cast<std::uint32_t>(names.size());
     ids.emplace(key, id);
     names.push_back(key);
@@ -204,7 +206,7 @@ TextContext::ObjectEntry& TextContext::_makeObject(ClassEntry& entry, std::uint3
 }
 
 const core::String* TextContext::_get(const char* className, std::uint32_t id, const char* member) {
-    auto cls = myClassIds.find(core::String(className != nullptr ? className : ""));
+    auto cls = myClassIds.find(className != nullptr ? className : "");
     if (cls == myClassIds.end()) {
         return nullptr;
     }
@@ -233,7 +235,7 @@ void TextContext::_set(const char* className, std::uint32_t id, const char* memb
 
 void TextContext::getAllKeys(const char* className, std::set<std::uint32_t>& ids) {
     ids.clear();
-    auto cls = myClassIds.find(core::String(className != nullptr ? className : ""));
+    auto cls = myClassIds.find(className != nullptr ? className : "");
     if (cls != myClassIds.end()) {
         if (ClassEntry* entry = _findClass(cls->second)) {
             entry->myObjects.preOrder([&](std::uint32_t key, ObjectEntry*&) { ids.insert(key); });
@@ -247,7 +249,7 @@ void TextContext::getAllKeys(const char* className, std::set<std::uint32_t>& ids
 }
 
 bool TextContext::erase(const char* className, std::uint32_t id) {
-    auto cls = myClassIds.find(core::String(className != nullptr ? className : ""));
+    auto cls = myClassIds.find(className != nullptr ? className : "");
     if (cls == myClassIds.end()) {
         return false;
     }
@@ -554,7 +556,7 @@ std::string TextContext::toText() const {
 }
 
 bool TextContext::save(const char* path) const {
-    // No per-user folder: nothing can be saved, as before.
+    // No per-user folder (an empty path): nothing to save, and nothing to say.
     if (path == nullptr || path[0] == '\0') {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,18 @@ namespace persist {
 // bytes.
 class TextContext : public IContext {
 public:
+    // Orders names as strcmp does and lets lookups by plain text skip
+    // building a String.
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(const core::String& a, const core::String& b) const {
+            return std::strcmp(a.text(), b.text()) < 0;
+        }
+        bool operator()(const core::String& a, const char* b) const { return std::strcmp(a.text(), b) < 0; }
+        bool operator()(const char* a, const core::String& b) const { return std::strcmp(a, b.text()) < 0; }
+    };
+    using NameIds = std::map<core::String, std::uint32_t, NameLess>;
+
     struct ObjectEntry {
         Trie<core::String> myValues;  // by member id
     };
@@ -91,13 +104,13 @@ public:
     bool erase(const char* className, std::uint32_t id) override;
 
     // Name tables: text to dense id, and id to text.
-    std::map<core::String, std::uint32_t> myClassIds;
-    std::map<core::String, std::uint32_t> myMemberIds;
+    NameIds myClassIds;
+    NameIds myMemberIds;
     std::vector<core::String> myClassNames;
     std::vector<core::String> myMemberNames;
 
 private:
-    static std::uint32_t _enter(std::map<core::String, std::uint32_t>& ids, std::vector<core::String>& names,
+    static std::uint32_t _enter(NameIds& ids, std::vector<core::String>& names,
                                 const char* name);
     ClassEntry* _findClass(std::uint32_t classId);
     ClassEntry& _makeClass(std::uint32_t classId);

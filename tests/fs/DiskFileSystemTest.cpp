@@ -9,7 +9,7 @@
 #include "fs/Directory.h"
 #include "fs/FileSystem.h"
 #include "fs/ScopedRead.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "win32/ActualFileSystemImpl.h"
 
@@ -30,17 +30,17 @@ TEST_F(DiskFileSystemTest, CurrentFileSystemIsTheDiskUntilMounted) {
 }
 
 TEST_F(DiskFileSystemTest, RecordsMissingFilesOnceAndOnlyWhenAsked) {
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     std::string missing = myDir.file("missing.bin");
     EXPECT_EQ(mySystem.openBinary(missing.c_str(), false), nullptr);
     EXPECT_TRUE(mySystem.myMissing.empty());
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.indentedLines().empty());
     EXPECT_EQ(mySystem.openBinary(missing.c_str(), true), nullptr);
     EXPECT_EQ(mySystem.openBinary(missing.c_str(), true), nullptr);
     EXPECT_EQ(mySystem.myMissing.size(), 1u);
     EXPECT_EQ(mySystem.myMissing.count(core::String(missing.c_str())), 1u);
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[0], "\tERROR: win32::ActualRead::_openRead(): failed to open " + missing);
+    ASSERT_EQ(log.indentedLines().size(), 2u);
+    EXPECT_EQ(log.indentedLines()[0], "\tERROR: win32::ActualRead::_openRead(): failed to open " + missing);
 }
 
 TEST_F(DiskFileSystemTest, ReadsPastTheEndGiveWhatIsThereThenNothing) {

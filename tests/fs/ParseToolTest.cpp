@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fs/ParseTool.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST(ParseTool, SplitsAtCrLfOnly) {
 
 TEST(ParseTool, LogsEveryOpenAndFailsOnMissingOrEmptyFiles) {
     testsupport::TempDir dir;
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     fs::ParseTool tool;
     std::string missing = dir.file("missing.txt");
     EXPECT_FALSE(tool.open(missing.c_str(), true, false));
@@ -58,6 +58,15 @@ TEST(ParseTool, LogsEveryOpenAndFailsOnMissingOrEmptyFiles) {
     EXPECT_TRUE(log.contains("fs::ParseTool::open(): readBinary(" + empty + ")"));
     char line[fs::ParseTool::LINE_SIZE];
     EXPECT_FALSE(tool.readLine(line));
+}
+
+TEST(ParseTool, TextEndsAtANulByteWithALogLine) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("nul.txt");
+    ASSERT_TRUE(testsupport::writeFile(path, std::string("a\r\nb\0c\r\nd\r\n", 10)));
+    dwektest::LogCapture log;
+    EXPECT_EQ(linesOf(path), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(log.contains("ERROR: fs::ParseTool::open(): " + path + " holds a NUL byte at 4; the text ends there"));
 }
 
 TEST(ParseTool, LongestLineFitsAndLongerFails) {

@@ -6,7 +6,7 @@
 
 #include "fs/Tga24.h"
 #include "fs/Tga32.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,12 +88,12 @@ TEST_F(TgaTest, RefusesWhatItCannotRead) {
         {"header cut short", std::string(10, '\0'), false, "file shorter than a TGA header"},
     };
     for (const Case& c : cases) {
-        testsupport::LogLines log;
+        dwektest::LogCapture log;
         std::string path = put(c.file);
         bool loaded = c.as32 ? fs::Tga32::load(path.c_str()) != nullptr : fs::Tga24::load(path.c_str()) != nullptr;
         EXPECT_FALSE(loaded) << c.name;
         if (c.log.empty()) {
-            EXPECT_TRUE(log.lines().empty()) << c.name;
+            EXPECT_TRUE(log.indentedLines().empty()) << c.name;
         } else {
             std::string function = c.as32 ? "fs::Tga32::load" : "fs::Tga24::load";
             EXPECT_TRUE(log.contains("ERROR: " + function + "(): (" + path + "): " + c.log)) << c.name;

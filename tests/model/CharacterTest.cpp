@@ -7,6 +7,7 @@
 
 #include "model/Character.h"
 #include "persist/TextContext.h"
+#include "support/LogCapture.h"
 
 namespace dwek::model {
 namespace {
@@ -128,8 +129,10 @@ TEST_F(Roster, AnUnreadableRosterIsNeverOverwritten) {
   }
   Character a;
   a.myWord = 5 | Character::ALIVE_BIT;
+  dwektest::LogCapture log;
   EXPECT_FALSE(a.write(myPath.c_str()));
   EXPECT_EQ(contents(), damaged);
+  EXPECT_EQ(log.countContaining("ERROR: dwek::model::Character::write(): "), 1u);
 }
 
 }  // namespace

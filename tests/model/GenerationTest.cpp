@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "support/LogCapture.h"
 #include "model/Core.h"
 #include "model/Crawlers.h"
 #include "model/Door.h"
@@ -178,6 +179,22 @@ TEST(GenerationSteps, DoorPatternsDrawEvenWhenRejected) {
     (void)reference.next();
   }
   EXPECT_EQ(locRandom.next(), reference.next());
+}
+
+}  // namespace
+}  // namespace dwek::model
+
+namespace dwek::model {
+namespace {
+
+TEST_F(Generation, FailedAttemptsAreLoggedAndRetried) {
+  // Seed 14's first attempt has no dead end; the second has.
+  dwektest::LogCapture log;
+  myState.start(14, &crawlersHard, nullptr);
+  EXPECT_EQ(log.countContaining("found no dead end"), 1u);
+  EXPECT_TRUE(log.contains(
+      "dwek::model::Crawlers::createRuntime(): attempt 1 found no dead end, digging again"));
+  EXPECT_NE(myState.myGrid.myAirlock, nullptr);
 }
 
 }  // namespace

@@ -165,6 +165,17 @@ TEST_F(ModelFixture, BeastIdsRestartWithEveryMission) {
   EXPECT_EQ(TestBeast::spawn({8.0f, 0.0f, 8.0f})->id(), 1u);
 }
 
+TEST_F(ModelFixture, BeastsVanishWhileDisabled) {
+  TestBeast::spawn({8.0f, 0.0f, 8.0f});
+  myModel.myState.tick(myModel);
+  EXPECT_EQ(BEASTS.size(), 1u);
+  State::BEAST_ENABLE.myValue = false;
+  TestBeast::spawn({8.0f, 0.0f, 8.0f});
+  myModel.myState.tick(myModel);
+  State::BEAST_ENABLE.myValue = true;
+  EXPECT_TRUE(BEASTS.empty());
+}
+
 TEST_F(ModelFixture, HitsReachOnlyLiveBeasts) {
   TestBeast* beast = TestBeast::spawn({8.0f, 0.0f, 8.0f});
   LazorHit hit;

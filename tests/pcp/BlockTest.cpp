@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pcp/Block.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST_F(BlockTest, DeepNestingIsRefused) {
     for (int i = 0; i < 1000; ++i) {
         text += "{\r\n";
     }
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     pcp::Block block;
     EXPECT_FALSE(load(block, text));
     EXPECT_TRUE(log.contains("ERROR: pcp::Block::_parse(): blocks nested deeper than 32"));

@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 
 #include "persist/TextContext.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using testsupport::readFile;
@@ -176,7 +176,7 @@ TEST_F(TextContextTest, MissingOrEmptyFileLoadsNothing) {
 }
 
 TEST_F(TextContextTest, OverlongLineFailsTheLoad) {
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     std::string file = "class\tA\r\nmember\tx\r\n0\r\n1\t0\t" + std::string(70000, 'v') + "\r\n";
     ASSERT_TRUE(writeFile(path(), file));
     persist::TextContext context;
@@ -187,7 +187,7 @@ TEST_F(TextContextTest, OverlongLineFailsTheLoad) {
 }
 
 TEST_F(TextContextTest, GetAllKeysListsIdsAscendingAndLogs) {
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     persist::TextContext context;
     for (std::uint32_t id : {4u, 1u, 9u}) {
         context.setInt("A", id, "x", 0);
@@ -237,7 +237,7 @@ TEST_F(TextContextTest, FailedSaveKeepsTheOldFile) {
     for (std::uint32_t id = 1; id <= 2000; ++id) {
         context.setInt("A", id, "x", static_cast<int>(id));
     }
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     // Limit the size of files this process may write: the write fails with
     // EFBIG part-way through.
     struct rlimit old;
@@ -251,7 +251,7 @@ TEST_F(TextContextTest, FailedSaveKeepsTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path()), EXAMPLE);
-    EXPECT_TRUE(log.containsPrefix("ERROR: persist::TextContext::save(): cannot write "));
+    EXPECT_TRUE(log.countContaining("ERROR: persist::TextContext::save(): cannot write ") > 0);
 
     // A folder that is a file: the temporary file cannot be made.
     ASSERT_TRUE(writeFile(path("plain"), "x"));

@@ -10,7 +10,7 @@
 #include "qaf/BaseFileSystemImpl.h"
 #include "qaf/Factory.h"
 #include "support/ArchiveBuilder.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "win32/ActualFileSystemImpl.h"
 
@@ -43,29 +43,29 @@ protected:
 };
 
 TEST_F(ArchiveTest, MountsVersion1WithItsStamp) {
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     ASSERT_TRUE(mount(sample()));
     ASSERT_NE(fs::locImpl, nullptr);
     EXPECT_EQ(fs::impl(), fs::locImpl);
     EXPECT_EQ(fs::locImpl->timeStamp(), 1700000123u);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"qaf::v1::FileSystemImpl::create(): " + myPath}));
+    EXPECT_EQ(log.indentedLines(), (std::vector<std::string>{"qaf::v1::FileSystemImpl::create(): " + myPath}));
 }
 
 TEST_F(ArchiveTest, MountsVersion0AfterVersion1Fails) {
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     ASSERT_TRUE(mount(sample(ArchiveBuilder::Version::V0)));
     EXPECT_TRUE(fs::locImpl->exists("ten.bin"));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"qaf::v1::FileSystemImpl::create(): " + myPath,
+    EXPECT_EQ(log.indentedLines(), (std::vector<std::string>{"qaf::v1::FileSystemImpl::create(): " + myPath,
                                                      "qaf::v0::FileSystemImpl::create(): " + myPath}));
 }
 
 TEST_F(ArchiveTest, MissingArchiveLogsEachTryThenUnknownVersion) {
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     myPath = myDir.file("dwek_demo.qaf");
     EXPECT_FALSE(qaf::factory::create(myPath.c_str()));
     EXPECT_EQ(fs::locImpl, nullptr);
     const std::string failed = "\tERROR: win32::ActualRead::_openRead(): failed to open " + myPath;
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{failed, "qaf::v1::FileSystemImpl::create(): " + myPath, failed,
+    EXPECT_EQ(log.indentedLines(), (std::vector<std::string>{failed, "qaf::v1::FileSystemImpl::create(): " + myPath, failed,
                                                      "qaf::v0::FileSystemImpl::create(): " + myPath,
                                                      "qaf::factory::create(): unknown version " + myPath}));
     EXPECT_EQ(win32::ActualFileSystemImpl::instance().myMissing.count(core::String(myPath.c_str())), 1u);
@@ -82,9 +82,9 @@ TEST_F(ArchiveTest, LookupsLowerCaseThePath) {
     // Stored with capitals: never found.
     EXPECT_FALSE(archive.exists("Textures/X.png"));
 
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     EXPECT_EQ(archive.openBinary("Textures/X.png", true), nullptr);
-    EXPECT_EQ(log.lines(),
+    EXPECT_EQ(log.indentedLines(),
               (std::vector<std::string>{"\tERROR: qaf::BaseFileSystemImpl::openBinary(): directory did not include "
                                         "textures/x.png"}));
     EXPECT_TRUE(archive.myMissing.empty());
@@ -173,12 +173,12 @@ TEST_F(ArchiveTest, DamagedDirectoriesFailTheMount) {
         cases.push_back({"4096-byte name", b, ""});
     }
     for (Case& c : cases) {
-        testsupport::LogLines log;
+        dwektest::LogCapture log;
         EXPECT_FALSE(mount(c.builder)) << c.name;
         EXPECT_EQ(fs::locImpl, nullptr) << c.name;
         EXPECT_TRUE(log.contains("qaf::factory::create(): unknown version " + myPath)) << c.name;
         if (!c.log.empty()) {
-            EXPECT_TRUE(log.containsSubstring(c.log)) << c.name;
+            EXPECT_TRUE(log.countContaining(c.log) > 0) << c.name;
         }
     }
     ArchiveBuilder longest;
@@ -212,7 +212,7 @@ TEST_F(ArchiveTest, ListsEveryNameBelowAFolder) {
 TEST_F(ArchiveTest, ListedEntryThatCannotBeOpenedIsRecorded) {
     ASSERT_TRUE(mount(sample()));
     ASSERT_EQ(std::remove(myPath.c_str()), 0);  // the archive goes away after the mount
-    testsupport::LogLines log;
+    dwektest::LogCapture log;
     EXPECT_EQ(fs::locImpl->openBinary("Ten.bin", true), nullptr);
     EXPECT_TRUE(log.contains("ERROR: qaf::BaseFileSystemImpl::openBinary(): failed to open Ten.bin"));
     EXPECT_EQ(fs::locImpl->myMissing.count(core::String("Ten.bin")), 1u);
