@@ -5,7 +5,7 @@
 
 #include "model/CellClasses.h"
 #include "model/Door.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "tests/anvil/AnvilTestSupport.h"
 #include "vc/anvil/ColourCache.h"
 #include "vc/anvil/Corner.h"
@@ -243,7 +243,7 @@ TEST_F(HammerTest, VariantsComeInGroupOrderAndOneDrawPicksOne)
 	Material::loadAll();
 	World world(nullptr, nullptr);
 	world.load(myNames[0].c_str());
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	Part side;
 	side.init(world, "side");
 	ASSERT_EQ(side.myVariants.size(), 2u);
@@ -271,7 +271,7 @@ TEST_F(HammerTest, AGroupOfOnlyEntitiesGivesNoVariant)
 	world.setFunc(b->myId, "props/crate");
 	world.setGroup(b->myId, 1);
 	world.group(1).myName.assign("empty");
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	Part part;
 	part.init(world, "empty");
 	EXPECT_TRUE(part.myVariants.empty());
@@ -380,7 +380,7 @@ TEST_F(HammerTest, DoorsWithoutAFramePartAreLoggedNotFatal)
 	dwek::model::Grid grid = test::gridFrom({ "...", "...", "..." }, 4, 4);
 	dwek::model::Door::create(5 + 33 * 5, false, false);
 	dwek::model::Door::create(5 + 33 * 4, false, false);
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	dwek::vc::locRandom.seed(5);
 	Hammer hammer(0.25f);
 	hammer.build(myPaths, grid);

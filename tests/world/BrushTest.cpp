@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "tests/world/WorldTestSupport.h"
 #include "zolde/world/World.h"
 
@@ -49,9 +49,9 @@ TEST_F(BrushTest, BoxHasTheBitOrderedVerticesAndTheSideTable)
 
 TEST_F(BrushTest, ReversedCornersFailWithAMessageAndTheBrushStays)
 {
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	Brush* b = myWorld.createBrush(v(16, 0, 0), v(0, 8, 4));
-	EXPECT_TRUE(log.containsSubstring("zolde::world::Brush::calcVertices(): bad side vertex count"));
+	EXPECT_TRUE(log.countContaining("zolde::world::Brush::calcVertices(): bad side vertex count") > 0);
 	EXPECT_EQ(myWorld.myBrushes.size(), 1u);
 	EXPECT_FALSE(b->calcVertices());
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tests/world/WorldTestSupport.h"
 #include "zolde/world/ImageProbe.h"
@@ -65,7 +65,7 @@ TEST_F(MaterialTest, BlocksAreReadLineByLine)
 TEST_F(MaterialTest, FindingReportsWhatIsMissing)
 {
 	test::makeMaterial("a");
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	EXPECT_EQ(Material::find("b"), nullptr);
 	EXPECT_TRUE(log.contains("ERROR: zolde::world::Material::find(): failed to find material 'b'"));
 	EXPECT_EQ(Material::find(nullptr), nullptr);

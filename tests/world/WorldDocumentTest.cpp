@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "persist/TextContext.h"
-#include "support/LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tests/world/WorldTestSupport.h"
 #include "tools/worldgen/PartLibraries.h"
@@ -62,7 +62,7 @@ TEST_F(WorldDocumentTest, FlagsReadAsNonZeroAndWriteAsZeroOrOne)
 
 TEST_F(WorldDocumentTest, VertexIndexesOutsideTheBrushFallBackToTheFirst)
 {
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	persist::TextContext context;
 	context.setInt("zolde::world::Brush", 1, "mySideVertices[3][2]", 9);
 	context.setInt("zolde::world::Brush", 1, "mySideVertices[3][1]", -1);
@@ -71,7 +71,7 @@ TEST_F(WorldDocumentTest, VertexIndexesOutsideTheBrushFallBackToTheFirst)
 	EXPECT_EQ(b.vertexIndex(3, 0), 7);
 	EXPECT_EQ(b.vertexIndex(3, 1), 0);
 	EXPECT_EQ(b.vertexIndex(3, 2), 0);
-	EXPECT_TRUE(log.containsSubstring("vertex index 9 outside 0-7"));
+	EXPECT_TRUE(log.countContaining("vertex index 9 outside 0-7") > 0);
 }
 
 TEST_F(WorldDocumentTest, GroupsAreCreatedOnDemandAndNamedUnnamed)
@@ -159,7 +159,7 @@ TEST_F(WorldDocumentTest, LinksToMissingBrushesKeepANullEndAndAreNotSaved)
 	world.load(myDir.file("links.zolde").c_str());
 	ASSERT_EQ(world.myLinks.size(), 1u);
 	EXPECT_EQ(world.myLinks[1]->mySecond, nullptr);
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	EXPECT_TRUE(world.save(myDir.file("saved.zolde").c_str()));
 	EXPECT_TRUE(log.contains("ERROR: zolde::world::World::save(): link 1 has a missing end and is not saved"));
 	World again(nullptr, nullptr);
@@ -180,9 +180,9 @@ TEST_F(WorldDocumentTest, SidesWithoutMaterialSaveAsDefault)
 	World world(nullptr, &feedback);
 	Brush* b = world.createBrush(v(0, 0, 0), v(1, 1, 1));
 	b->mySides[2].myTexture.myMaterial = nullptr;
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	EXPECT_TRUE(world.save(myDir.file("m.zolde").c_str()));
-	EXPECT_TRUE(log.containsSubstring("brush 1 has sides without material"));
+	EXPECT_TRUE(log.countContaining("brush 1 has sides without material") > 0);
 	EXPECT_EQ(feedback.myCount, 1);
 	persist::TextContext context;
 	ASSERT_TRUE(context.load(myDir.file("m.zolde").c_str(), true, false));
@@ -193,9 +193,9 @@ TEST_F(WorldDocumentTest, SavingToAnUnwritablePlaceFails)
 {
 	World world(nullptr, nullptr);
 	world.createBrush(v(0, 0, 0), v(1, 1, 1));
-	testsupport::LogLines log;
+	dwektest::LogCapture log;
 	EXPECT_FALSE(world.save(myDir.file("no/such/folder/x.zolde").c_str()));
-	EXPECT_TRUE(log.containsSubstring("zolde::world::World::save(): could not write"));
+	EXPECT_TRUE(log.countContaining("zolde::world::World::save(): could not write") > 0);
 }
 
 TEST_F(WorldDocumentTest, AMissingFileGivesAnEmptyWorld)
