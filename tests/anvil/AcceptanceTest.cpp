@@ -7,6 +7,9 @@
 #include "model/Crawlers.h"
 #include "model/Door.h"
 #include "model/State.h"
+#include "fs/FileSystem.h"
+#include "qaf/Factory.h"
+#include "support/ArchiveBuilder.h"
 #include "tests/anvil/AnvilTestSupport.h"
 #include "vc/anvil/Corner.h"
 #include "vc/anvil/Hammer.h"
@@ -195,6 +198,31 @@ TEST_F(AcceptanceTest, StartAndReactorCellsAreTiledAllRound)
 		}
 		myState.clear();
 	}
+}
+
+TEST_F(AcceptanceTest, TheArchivedLibrariesGiveTheSameLevelAsTheLooseFiles)
+{
+	const uint32_t seed = 4242;
+	myState.start(seed, &dwek::model::crawlersHard, nullptr);
+	Level loose = build(seed);
+	testsupport::ArchiveBuilder archive;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(theDir->path())) {
+		if (!entry.is_regular_file())
+			continue;
+		std::string name = std::filesystem::relative(entry.path(), theDir->path()).generic_string();
+		archive.add(name, testsupport::readFile(entry.path().string()));
+	}
+	testsupport::TempDir elsewhere;
+	const std::string path = elsewhere.file("demo.qaf");
+	ASSERT_TRUE(archive.writeTo(path));
+	test::ScopedCurrentPath away(elsewhere.path());
+	ASSERT_TRUE(qaf::factory::create(path.c_str()));
+	Level packed = build(seed);
+	fs::releaseImpl();
+	EXPECT_FALSE(packed.placements.empty());
+	EXPECT_EQ(loose.placements, packed.placements);
+	EXPECT_EQ(loose.vertices, packed.vertices);
+	EXPECT_EQ(loose.lights, packed.lights);
 }
 
 } // namespace
