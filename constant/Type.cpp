@@ -21,28 +21,25 @@ const char* const COUNT = "count";
 
 const char* const WHAT_IT_SAYS = "what it says";
 
-namespace {
-
 // The interned source-file keys. Built on first use, during the first
-// tunable's construction, so it outlives every tunable; its destructor is
-// the release of the keys at process exit.
-struct FileKeys {
+// tunable's construction, so it outlives every tunable; its destructor
+// releases the keys at process exit.
+struct Type::FileKeys {
     std::vector<core::String*> keys;
-    ~FileKeys() { _freeFileKeys(); }
-    void _freeFileKeys() {
-        for (core::String* key : keys) {
-            delete key;
-        }
-        keys.clear();
-    }
+    ~FileKeys() { _freeFileKeys(*this); }
 };
 
-FileKeys& locFileKeys() {
+Type::FileKeys& Type::_fileKeys() {
     static FileKeys fileKeys;
     return fileKeys;
 }
 
-}  // namespace
+void Type::_freeFileKeys(FileKeys& fileKeys) {
+    for (core::String* key : fileKeys.keys) {
+        delete key;
+    }
+    fileKeys.keys.clear();
+}
 
 Type::Type(const char* sourceFile, const char* name, const char* unit, const char* description)
     : myFileKey(_fileKey(sourceFile)),
@@ -57,7 +54,7 @@ const core::String* Type::_fileKey(const char* sourceFile) {
 }
 
 const core::String* Type::_internFileKey(const core::String& key) {
-    FileKeys& fileKeys = locFileKeys();
+    FileKeys& fileKeys = _fileKeys();
     for (const core::String* existing : fileKeys.keys) {
         if (*existing == key) {
             return existing;

@@ -69,8 +69,13 @@ protected:
     Type(const char* sourceFile, const char* name, const char* unit, const char* description);
 
 private:
+    struct FileKeys;
+
     static const core::String* _fileKey(const char* sourceFile);
     static const core::String* _internFileKey(const core::String& key);
+    // Frees the interned keys at process exit, after the last tunable.
+    static void _freeFileKeys(FileKeys& fileKeys);
+    static FileKeys& _fileKeys();
 
     const core::String* myFileKey;
     core::String myName;

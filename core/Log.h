@@ -5,19 +5,14 @@
 // file, the standard error stream and one listener. All are off by default.
 //
 // Line conventions: "%s(): %s" with the qualified function name and the
-// message; "ERROR: %s(): %s" for failures.
+// message; "ERROR: %s(): %s" for failures. Nested work indents with
+// core::ScopedLogIndent (core/ScopedLogIndent.h).
+
+#include "core/ILogListener.h"
 
 #include <cstdarg>
 
 namespace core {
-
-// Receives every line. Both texts are the logger's own buffers, valid only
-// during the call; the line has no newline.
-class ILogListener {
-public:
-    virtual ~ILogListener() = default;
-    virtual void onLog(const char* indent, const char* text) = 0;
-};
 
 constexpr int LOG_MAX_DEPTH = 30;
 constexpr unsigned LOG_LINE_SIZE = 65536;
@@ -40,15 +35,5 @@ bool setLogToStderr(bool on);
 // stays open until closeLogFile() or process exit.
 bool openLogFile(const char* path);
 void closeLogFile();
-
-// Indents for the lifetime of the object: nested work stays balanced on
-// every path out of a scope.
-class ScopedLogIndent {
-public:
-    ScopedLogIndent() { logIndent(); }
-    ~ScopedLogIndent() { logOutdent(); }
-    ScopedLogIndent(const ScopedLogIndent&) = delete;
-    ScopedLogIndent& operator=(const ScopedLogIndent&) = delete;
-};
 
 }  // namespace core

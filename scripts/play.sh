@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game and its demo data, and starts it.
 set -euo pipefail
+caller="$(pwd)"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 . scripts/deps.sh
@@ -15,8 +16,11 @@ if [ -x ./dwek ]; then
   exec ./dwek "$@"
 fi
 # Until the game program exists, run the newest tool there is: the MD5 tool,
-# on the files named, or on itself when none are.
+# on the files named (relative to where the script was started), or on
+# itself when none are.
+tool="$root/build/tools/dwek-md5"
+cd "$caller"
 if [ $# -eq 0 ]; then
-  set -- ./tools/dwek-md5
+  set -- "$tool"
 fi
-exec ./tools/dwek-md5 "$@"
+exec "$tool" "$@"

@@ -1,5 +1,6 @@
 #include "core/Log.h"
 #include "core/ScopedFile.h"
+#include "core/ScopedLogIndent.h"
 #include "core/String.h"
 #include "support/LogCapture.h"
 
