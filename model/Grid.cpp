@@ -239,8 +239,8 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
                            : (static_cast<float>(dx > 0.0f ? cx + 1 : cx) - sx) / dx;
   float tMaxY = dy == 0.0f ? largest
                            : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
-  const float tDeltaX = static_cast<float>(stepX) / dx;
-  const float tDeltaY = static_cast<float>(stepY) / dy;
+  const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
+  const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
 
   for (;;) {
     const bool inside = inGrid(cx, cy);

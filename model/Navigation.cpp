@@ -64,8 +64,8 @@ public:
     const float largest = 3.4028235e38f;
     float tMaxX = dx == 0.0f ? largest : (static_cast<float>(dx > 0.0f ? cx + 1 : cx) - sx) / dx;
     float tMaxY = dy == 0.0f ? largest : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
-    const float tDeltaX = static_cast<float>(stepX) / dx;
-    const float tDeltaY = static_cast<float>(stepY) / dy;
+    const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
+    const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
     for (;;) {
       const bool inside = cx >= 0 && cy >= 0 && cx < 33 && cy < 33;
       const uint32_t index = inside ? static_cast<uint32_t>(cx + 33 * cy) : NO_CELL;
