@@ -1,7 +1,5 @@
 #include "model/Navigation.h"
 
-#include <cmath>
-
 #include "model/Core.h"
 #include "model/Grid.h"
 #include "model/RayHit.h"
@@ -10,12 +8,7 @@ namespace dwek::model {
 
 namespace {
 
-float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) {
-  const float dx = b.x - a.x;
-  const float dy = b.y - a.y;
-  const float dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) { return (b - a).length(); }
 
 // A cell that stops sight: solid, or open with all eight neighbours open.
 bool isBlocked(const Grid& grid, uint32_t x, uint32_t y) {
