@@ -64,7 +64,7 @@ Brush::Brush(uint32_t id, const core::Vec3f& a, const core::Vec3f& b)
 	for (int i = 0; i < 6; ++i) {
 		const int* k = locBoxPlaneCorners[i];
 		Side& side = mySides[i];
-		side.myNormal = triangleNormal(c[k[0]], c[k[1]], c[k[2]]);
+		side.myNormal = core::triangleNormal(c[k[0]], c[k[1]], c[k[2]]);
 		side.myDistance = -dot(side.myNormal, c[k[0]]);
 	}
 	calcVertices();
@@ -188,7 +188,7 @@ bool Brush::calcPlanes()
 	for (Side& side : mySides) {
 		if (!side.myVertices[0] || !side.myVertices[1] || !side.myVertices[2])
 			continue;
-		side.myNormal = triangleNormal(*side.myVertices[0], *side.myVertices[1], *side.myVertices[2]);
+		side.myNormal = core::triangleNormal(*side.myVertices[0], *side.myVertices[1], *side.myVertices[2]);
 		side.myDistance = -dot(side.myNormal, *side.myVertices[0]);
 	}
 	return true;
@@ -259,7 +259,7 @@ bool Brush::calcVertices()
 		side.myVertices[2] = refs[3];
 		side.myVertices[3] = refs[1];
 		auto mismatch = [&side]() {
-			core::Vec3f n = triangleNormal(*side.myVertices[0], *side.myVertices[1], *side.myVertices[2]);
+			core::Vec3f n = core::triangleNormal(*side.myVertices[0], *side.myVertices[1], *side.myVertices[2]);
 			return std::fabs(1.0f - dot(side.myNormal, n)) >= 0.001f;
 		};
 		if (mismatch()) {

@@ -14,11 +14,6 @@ inline core::Vec3f sub(const core::Vec3f& a, const core::Vec3f& b) { return a.su
 inline core::Vec3f scale(const core::Vec3f& a, float f) { return a.scale(f); }
 inline float dot(const core::Vec3f& a, const core::Vec3f& b) { return a.dot(b); }
 inline core::Vec3f cross(const core::Vec3f& a, const core::Vec3f& b) { return a.cross(b); }
-// Unit normal of the triangle (a, b, c); a degenerate one gives zero.
-inline core::Vec3f triangleNormal(const core::Vec3f& a, const core::Vec3f& b, const core::Vec3f& c)
-{
-	return core::triangleNormal(a, b, c);
-}
 // Sine and cosine of a texture or placement turn: the sine in single
 // precision, the cosine through double and narrowed.
 inline void turnSinCos(float angle, float& s, float& c)
