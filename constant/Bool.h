@@ -11,6 +11,8 @@ public:
          const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
+    void read(persist::IContext& context) override;
+    void write(persist::IContext& context) const override;
     void accept(IVisitor& visitor) override;
     void hash(core::Md5& md5) const override;
     bool isDefault() const override;

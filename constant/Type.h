@@ -15,6 +15,10 @@ namespace core {
 class Md5;
 }
 
+namespace persist {
+class IContext;
+}
+
 namespace constant {
 
 class IVisitor;
@@ -44,6 +48,10 @@ public:
     Type(const Type&) = delete;
     Type& operator=(const Type&) = delete;
 
+    // The value from / into a persist context: class the kind's name (such
+    // as "constant::Float"), object 1, member "<file key>/<name>".
+    virtual void read(persist::IContext& context) = 0;
+    virtual void write(persist::IContext& context) const = 0;
     virtual void accept(IVisitor& visitor) = 0;
     // Feeds the value's bytes, then the default's, into the context.
     virtual void hash(core::Md5& md5) const = 0;

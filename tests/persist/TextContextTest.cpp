@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+
+#include "persist/TextContext.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const char* const EXAMPLE = "class\tA\r\nmember\tx\r\nmember\ty\r\n0\r\n7\t0\t5\t1\thi\r\n";
+
+class TextContextTest : public ::testing::Test {
+protected:
+    testsupport::TempDir myDir;
+    std::string path(const char* name = "store.txt") { return myDir.file(name); }
+};
+
+TEST_F(TextContextTest, SavesTheFiveLineExampleByteForByte) {
+    persist::TextContext context;
+    context.setInt("A", 7, "x", 5);
+    context.setString("A", 7, "y", "hi");
+    ASSERT_TRUE(context.save(path().c_str()));
+    EXPECT_EQ(readFile(path()), EXAMPLE);
+
+    // Load and save again: the same bytes.
+    persist::TextContext again;
+    ASSERT_TRUE(again.load(path().c_str(), true, false));
+    ASSERT_TRUE(again.save(path("copy.txt").c_str()));
+    EXPECT_EQ(readFile(path("copy.txt")), EXAMPLE);
+}
+
+TEST_F(TextContextTest, WritesInTrieOrder) {
+    persist::TextContext context;
+    for (const char* cls : {"c0", "c1", "c2", "c3"}) {
+        context.setInt(cls, 1, "m", 0);
+    }
+    for (std::uint32_t id : {1u, 2u, 3u, 4u}) {
+        context.setInt("c0", id, "m", static_cast<int>(id));
+    }
+    std::string text = context.toText();
+    std::string objects = text.substr(text.find("member\tm\r\n") + 10);
+    EXPECT_EQ(objects,
+              "0\r\n1\t0\t1\r\n2\t0\t2\r\n4\t0\t4\r\n3\t0\t3\r\n"
+              "2\r\n1\t0\t0\r\n1\r\n1\t0\t0\r\n3\r\n1\t0\t0\r\n");
+}
+
+TEST_F(TextContextTest, FormatsNumbers) {
+    persist::TextContext context;
+    context.setFloat("A", 1, "f", 0.75f);
+    context.setFloat3("A", 1, "v", core::Vec3f{1.0f, -0.75f, 2.25f});
+    context.setInt4("A", 1, "i", {1, -2, 3, -4});
+    EXPECT_STREQ(context.getString("A", 1, "f", nullptr), "0.750000");
+    EXPECT_STREQ(context.getString("A", 1, "v", nullptr), "1.000000 -0.750000 2.250000");
+    EXPECT_STREQ(context.getString("A", 1, "i", nullptr), "1 -2 3 -4");
+}
+
+// A locale with a decimal comma must change neither what is written nor
+// what is read.
+TEST_F(TextContextTest, NumbersIgnoreTheProcessLocale) {
+    std::string command = "localedef -i de_DE -f UTF-8 " + myDir.file("de_DE.UTF-8") + " >/dev/null 2>&1";
+    const char* oldPath = std::getenv("LOCPATH");
+    std::string saved = oldPath != nullptr ? oldPath : "";
+    setenv("LOCPATH", myDir.path().c_str(), 1);
+    auto restorePath = [&] {
+        if (oldPath != nullptr) {
+            setenv("LOCPATH", saved.c_str(), 1);
+        } else {
+            unsetenv("LOCPATH");
+        }
+    };
+    if (std::system(command.c_str()) != 0 || std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        restorePath();
+        GTEST_SKIP() << "no de_DE locale to test with";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof(probe), "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5");  // the locale is really in force
+    persist::TextContext context;
+    context.setFloat("A", 1, "f", 0.75f);
+    context.setDouble("A", 1, "d", 2.5);
+    context.setString("A", 1, "s", "1.5 2.25");
+    const std::string f = context.getString("A", 1, "f", "");
+    const float back = context.getFloat("A", 1, "f", 0.0f);
+    const double d = context.getDouble("A", 1, "d", 0.0);
+    const core::Vec2f v = context.getFloat2("A", 1, "s", core::Vec2f{});
+    std::setlocale(LC_ALL, "C");
+    restorePath();
+    EXPECT_EQ(f, "0.750000");
+    EXPECT_EQ(back, 0.75f);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(v.x, 1.5f);
+    EXPECT_EQ(v.y, 2.25f);
+}
+
+TEST_F(TextContextTest, GettersEnterMemberNamesOnlyForKnownClasses) {
+    persist::TextContext context;
+    context.setInt("A", 1, "x", 1);
+    EXPECT_EQ(context.getInt("Unknown", 1, "q", 42), 42);
+    EXPECT_EQ(context.myClassNames.size(), 1u);
+    EXPECT_EQ(context.myMemberNames.size(), 1u);
+    EXPECT_EQ(context.getInt("A", 99, "q", 43), 43);
+    ASSERT_EQ(context.myMemberNames.size(), 2u);
+    EXPECT_STREQ(context.myMemberNames[1].text(), "q");
+}
+
+TEST_F(TextContextTest, ParsesVectorsAtSingleBlanks) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"one component", "3.5", 3.5f, 0.0f},
+        {"two", "1 2", 1.0f, 2.0f},
+        {"extra text stays in the last", "1 2 3", 1.0f, 2.0f},
+        {"two blanks make an empty first-after", "1  2", 1.0f, 2.0f},
+        {"empty", "", 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        persist::TextContext context;
+        context.setString("A", 1, "v", c.stored);
+        core::Vec2f v = context.getFloat2("A", 1, "v", core::Vec2f{9.0f, 9.0f});
+        EXPECT_EQ(v.x, c.x) << c.name;
+        EXPECT_EQ(v.y, c.y) << c.name;
+    }
+    persist::TextContext context;
+    context.setString("A", 1, "v", "1  2 3");
+    auto i3 = context.getInt3("A", 1, "v", {9, 9, 9});
+    EXPECT_EQ(i3[0], 1);
+    EXPECT_EQ(i3[1], 0);  // two blanks: an empty middle component
+    EXPECT_EQ(i3[2], 2);
+}
+
+TEST_F(TextContextTest, LoadsLinesByTheReadRules) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string saved;  // what a save of the loaded store writes
+    };
+    const std::string head = "class\tA\r\nmember\tx\r\nmember\ty\r\n";
+    const Case cases[] = {
+        {"empty value between TABs", head + "0\r\n3\t0\t\t1\tabc\r\n", head + "0\r\n3\t0\t\t1\tabc\r\n"},
+        {"empty value at the end", head + "0\r\n3\t0\t\r\n", head + "0\r\n3\t0\t\r\n"},
+        {"id and one TAB is a class-id line", head + "0\r\n5\t\r\n4\t1\tz\r\n", head + "5\r\n4\t1\tz\r\n"},
+        {"first value of a member wins", head + "0\r\n3\t0\ta\t0\tb\r\n3\t0\tc\r\n", head + "0\r\n3\t0\ta\r\n"},
+        {"class-id line without objects leaves nothing", head + "0\r\n2\r\n", head},
+        {"LF-only lines are not lines", "class\tA\nmember\tx\n0\n1\t0\t1\n", ""},
+        {"last line without CR LF is not read", head + "0\r\n1\t0\t1", head},
+        {"names are get-or-add", "class\tA\r\nclass\tA\r\nmember\tx\r\n0\r\n1\t0\t1\r\n",
+         "class\tA\r\nmember\tx\r\n0\r\n1\t0\t1\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFile(path(), c.file));
+        persist::TextContext context;
+        EXPECT_TRUE(context.load(path().c_str(), true, false)) << c.name;
+        EXPECT_EQ(context.toText(), c.saved) << c.name;
+    }
+}
+
+TEST_F(TextContextTest, MissingOrEmptyFileLoadsNothing) {
+    persist::TextContext context;
+    context.setInt("A", 1, "x", 1);
+    EXPECT_FALSE(context.load(path("missing.txt").c_str(), true, false));
+    EXPECT_EQ(context.toText(), "");
+    ASSERT_TRUE(writeFile(path(), ""));
+    EXPECT_FALSE(context.load(path().c_str(), true, false));
+}
+
+TEST_F(TextContextTest, OverlongLineFailsTheLoad) {
+    dwektest::LogCapture log;
+    std::string file = "class\tA\r\nmember\tx\r\n0\r\n1\t0\t" + std::string(70000, 'v') + "\r\n";
+    ASSERT_TRUE(writeFile(path(), file));
+    persist::TextContext context;
+    EXPECT_FALSE(context.load(path().c_str(), true, false));
+    EXPECT_EQ(context.toText(), "");
+    EXPECT_TRUE(log.contains("ERROR: fs::ParseTool::readLine(): line of 70004 characters is longer than 65535; "
+                             "rest of the text dropped"));
+}
+
+TEST_F(TextContextTest, GetAllKeysListsIdsAscendingAndLogs) {
+    dwektest::LogCapture log;
+    persist::TextContext context;
+    for (std::uint32_t id : {4u, 1u, 9u}) {
+        context.setInt("A", id, "x", 0);
+    }
+    std::set<std::uint32_t> ids = {77};
+    context.getAllKeys("A", ids);
+    EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 4, 9}));
+    context.getAllKeys("B", ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(log.contains("persist::TextContext::getAllKeys(): found 3 instances of class A"));
+    EXPECT_TRUE(log.contains("persist::TextContext::getAllKeys(): found 0 instances of class B"));
+}
+
+TEST_F(TextContextTest, EraseKeepsTheOthersFindable) {
+    persist::TextContext context;
+    for (std::uint32_t id = 1; id <= 20; ++id) {
+        context.setInt("A", id, "x", static_cast<int>(id * 10));
+    }
+    EXPECT_EQ(context.getInt("A", 3, "x", -1), 30);  // caches object 3
+    EXPECT_TRUE(context.erase("A", 3));
+    EXPECT_FALSE(context.erase("A", 3));
+    EXPECT_FALSE(context.erase("Unknown", 1));
+    EXPECT_EQ(context.getInt("A", 3, "x", -1), -1);
+    EXPECT_TRUE(context.erase("A", 1));  // the root
+    for (std::uint32_t id = 2; id <= 20; ++id) {
+        if (id != 3) {
+            EXPECT_EQ(context.getInt("A", id, "x", -1), static_cast<int>(id * 10)) << id;
+        }
+    }
+    std::set<std::uint32_t> ids;
+    context.getAllKeys("A", ids);
+    EXPECT_EQ(ids.size(), 18u);
+}
+
+TEST_F(TextContextTest, SeparatorsInsideValuesAreWrittenAsBlanks) {
+    persist::TextContext context;
+    context.setString("A", 7, "x", "a\tb\r\nc");
+    context.setString("A", 7, "y", "hi");
+    ASSERT_TRUE(context.save(path().c_str()));
+    EXPECT_EQ(readFile(path()), "class\tA\r\nmember\tx\r\nmember\ty\r\n0\r\n7\t0\ta b  c\t1\thi\r\n");
+}
+
+// A save that cannot complete leaves the old file as it was.
+TEST_F(TextContextTest, FailedSaveKeepsTheOldFile) {
+    ASSERT_TRUE(writeFile(path(), EXAMPLE));
+    persist::TextContext context;
+    for (std::uint32_t id = 1; id <= 2000; ++id) {
+        context.setInt("A", id, "x", static_cast<int>(id));
+    }
+    dwektest::LogCapture log;
+    // Limit the size of files this process may write: the write fails with
+    // EFBIG part-way through.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = context.save(path().c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(path()), EXAMPLE);
+    EXPECT_TRUE(log.countContaining("ERROR: persist::TextContext::save(): cannot write ") > 0);
+
+    // A folder that is a file: the temporary file cannot be made.
+    ASSERT_TRUE(writeFile(path("plain"), "x"));
+    EXPECT_FALSE(context.save(path("plain/store.txt").c_str()));
+    // No per-user folder (empty path): false, quietly.
+    EXPECT_FALSE(context.save(""));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// A fresh temporary folder for one test, removed with everything in it when
+// the object goes away.
+
+#include <string>
+
+namespace testsupport {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return myPath; }
+    // path() + "/" + name
+    std::string file(const std::string& name) const;
+
+private:
+    std::string myPath;
+};
+
+// Whole-file helpers for fixtures.
+bool writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+
+}  // namespace testsupport
