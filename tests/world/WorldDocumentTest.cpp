@@ -147,6 +147,25 @@ TEST_F(WorldDocumentTest, EveryPartLibraryLoadsAndSavesByteForByte)
 	}
 }
 
+TEST_F(WorldDocumentTest, TheGeneratorWritesTheSameBytesEveryTime)
+{
+	testsupport::TempDir other;
+	for (const testsupport::TempDir* dir : { &myDir, &other }) {
+		std::filesystem::create_directories(dir->file("textures"));
+		std::filesystem::create_directories(dir->file("zoldeworld"));
+		ASSERT_TRUE(worldgen::writeAll(dir->path()));
+	}
+	size_t files = 0;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(myDir.path())) {
+		if (!entry.is_regular_file())
+			continue;
+		std::string name = std::filesystem::relative(entry.path(), myDir.path()).string();
+		EXPECT_EQ(testsupport::readFile(entry.path().string()), testsupport::readFile(other.file(name))) << name;
+		++files;
+	}
+	EXPECT_EQ(files, 1 + 5 + worldgen::textures().size());
+}
+
 TEST_F(WorldDocumentTest, LinksToMissingBrushesKeepANullEndAndAreNotSaved)
 {
 	persist::TextContext context;
