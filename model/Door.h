@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "constant/Float.h"
+#include "constant/UnsignedInt.h"
+#include "core/Vec3f.h"
+
+namespace dwek::model {
+
+class IEventTarget;
+class State;
+
+// A door of two slabs sliding apart; opened by the marine at its panels,
+// battered by beasts until it breaks.
+class Door {
+public:
+  // Bits 0-30 the cell; bit 31 the orientation (1: slabs along z, in
+  // corridors that run along x).
+  uint32_t myWord = 0;
+  // 0 closed to 1 fully open.
+  float myOpen = 0.0f;
+  float myLastDamageTime = 0.0f;
+  // Hits left; 0 is broken: blocks nothing and ignores toggles.
+  uint32_t myIntegrity = 0;
+  uint8_t myTargetOpen = 0;
+  float myNextDamageTime = 0.0f;
+
+  static const core::Vec3f PANEL_SIZE;
+  static constant::Float SPEED;
+  static constant::Float MIN_DAMAGE_INTERVAL;
+  static constant::UnsignedInt INTEGRITY;
+
+  // Ordinary doors draw once: open or closed at random; the airlock starts
+  // closed without a draw.
+  static Door* create(uint32_t cell, bool orientation, bool airlock);
+  static void updateAll(State& state, IEventTarget& target);
+  static void deleteAll();
+  static Door* find(uint32_t cell);
+
+  uint32_t cell() const { return myWord & 0x7FFFFFFFu; }
+  bool orientation() const { return (myWord >> 31) != 0; }
+  core::Vec3f panelPosition(uint32_t side) const;
+
+  // Inverts the target when the door is not broken.
+  void toggle();
+  // One hit at model time now; true when it took effect.
+  bool damage(float now);
+};
+
+extern std::map<uint32_t, std::unique_ptr<Door>> DOORS;
+
+}  // namespace dwek::model

@@ -1,0 +1,377 @@
+#include "model/Grid.h"
+
+#include <cmath>
+
+#include "core/Geometry.h"
+#include "model/CellClasses.h"
+#include "model/Core.h"
+#include "model/Door.h"
+#include "model/RayHit.h"
+#include "model/Sentry.h"
+
+namespace dwek::model {
+
+namespace {
+
+constexpr uint16_t SOLID_CELL = 0x0001;
+constexpr float PI = 3.14159265358979f;
+
+// Cells outside the grid read as this one. It is reset before every use, so
+// a write through an outside reference is never seen again.
+uint16_t locOutside = SOLID_CELL;
+
+// Neighbour offsets in mask bit order.
+constexpr int NEIGHBOUR_DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int NEIGHBOUR_DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+bool isOpen(uint16_t cell) { return (cell & 0xFF) == 0; }
+
+// Truncates a coordinate in cell units towards zero, kept in a range where
+// the conversion is defined; anything beyond lies outside the grid anyway.
+int cellCoordinate(float v) {
+  if (!(v > -64.0f)) {
+    return -64;
+  }
+  if (v > 64.0f) {
+    return 64;
+  }
+  return static_cast<int>(v);
+}
+
+bool inGrid(int x, int y) {
+  return x >= 0 && y >= 0 && x < static_cast<int>(GRID_SIZE) && y < static_cast<int>(GRID_SIZE);
+}
+
+core::Vec3f lerp(const core::Vec3f& from, const core::Vec3f& to, float t) {
+  return from + (to - from) * t;
+}
+
+}  // namespace
+
+Grid::Grid() {
+  for (uint16_t& c : myCells) {
+    c = SOLID_CELL;
+  }
+}
+
+uint16_t& Grid::cell(uint32_t x, uint32_t y) {
+  if (x >= GRID_SIZE || y >= GRID_SIZE) {
+    locOutside = SOLID_CELL;
+    return locOutside;
+  }
+  return myCells[x + GRID_SIZE * y];
+}
+
+uint16_t Grid::cell(uint32_t x, uint32_t y) const {
+  if (x >= GRID_SIZE || y >= GRID_SIZE) {
+    return SOLID_CELL;
+  }
+  return myCells[x + GRID_SIZE * y];
+}
+
+uint16_t Grid::cellAt(uint32_t index) const {
+  return index < GRID_CELLS ? myCells[index] : SOLID_CELL;
+}
+
+uint8_t Grid::neighbourMask(uint32_t x, uint32_t y, uint8_t value) const {
+  if (x >= GRID_SIZE || y >= GRID_SIZE || !isOpen(myCells[x + GRID_SIZE * y])) {
+    return 0;
+  }
+  uint8_t mask = 0;
+  for (int i = 0; i < 8; ++i) {
+    // Neighbours beyond the border wrap to huge unsigned values, which
+    // cell() refuses.
+    const uint16_t n = cell(x + static_cast<uint32_t>(NEIGHBOUR_DX[i]),
+                            y + static_cast<uint32_t>(NEIGHBOUR_DY[i]));
+    if ((n & 0xFF) == value) {
+      mask = static_cast<uint8_t>(mask | (1u << i));
+    }
+  }
+  return mask;
+}
+
+uint8_t Grid::neighbourMaskAt(uint32_t index, uint8_t value) const {
+  if (index >= GRID_CELLS) {
+    return 0;
+  }
+  return neighbourMask(index % GRID_SIZE, index / GRID_SIZE, value);
+}
+
+uint8_t Grid::cellClass(uint32_t index) const {
+  return FLAGS256_CLASSES[neighbourMaskAt(index, 0)];
+}
+
+core::Vec3f cellCenter(uint32_t cell) {
+  const uint32_t x = cell % GRID_SIZE;
+  const uint32_t y = cell / GRID_SIZE;
+  return core::Vec3f{(static_cast<float>(x) + 0.5f) * CELL_SIZE, 0.0f,
+                     (static_cast<float>(y) + 0.5f) * CELL_SIZE};
+}
+
+uint32_t pointCell(const core::Vec3f& point) {
+  const float limit = CELL_SIZE * static_cast<float>(GRID_SIZE);
+  if (!(point.x >= 0.0f && point.x < limit && point.z >= 0.0f && point.z < limit)) {
+    return NO_CELL;
+  }
+  const uint32_t x = static_cast<uint32_t>(point.x / CELL_SIZE);
+  const uint32_t y = static_cast<uint32_t>(point.z / CELL_SIZE);
+  if (x >= GRID_SIZE || y >= GRID_SIZE) {
+    return NO_CELL;
+  }
+  return x + GRID_SIZE * y;
+}
+
+void Grid::spawn() {
+  Door::deleteAll();
+  Core::deleteAll();
+  Sentry::deleteAll();
+  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+    const uint8_t type = static_cast<uint8_t>(myCells[i] >> 8);
+    switch (type) {
+      case CELL_DATA:
+      case CELL_COOLANT:
+      case CELL_SENTRY: {
+        const uint8_t kind = type == CELL_DATA      ? Core::T_DATA
+                             : type == CELL_COOLANT ? Core::T_COOLANT
+                                                    : Core::T_SENTRY;
+        CORES[i] = std::make_unique<Core>(corePlacement(i, kind));
+        if (type == CELL_SENTRY) {
+          Sentry::create(i);
+        }
+        break;
+      }
+      case CELL_DOOR:
+      case CELL_AIRLOCK: {
+        const bool turned = cellClass(i) == CLASS_TURNED_DOOR;
+        Door* door = Door::create(i, turned, type == CELL_AIRLOCK);
+        if (type == CELL_AIRLOCK) {
+          myAirlock = door;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+Core Grid::corePlacement(uint32_t index, uint8_t kind) const {
+  Core core;
+  core.myCell = index;
+  core.myKind = kind;
+  core.myState = Core::ACTIVE;
+  core.myPosition = cellCenter(index);
+  core.mySide = 5;
+  const uint32_t x = index % GRID_SIZE;
+  const uint32_t y = index / GRID_SIZE;
+  struct Wall {
+    uint32_t dx, dy;
+    float mx, mz;
+    uint8_t side;
+  };
+  // (x+1, y), (x-1, y), (x, y+1), (x, y-1).
+  static const Wall WALLS[4] = {
+      {1, 0, 8.0f, 0.0f, 1},
+      {0xFFFFFFFFu, 0, -8.0f, 0.0f, 3},
+      {0, 1, 0.0f, 8.0f, 0},
+      {0, 0xFFFFFFFFu, 0.0f, -8.0f, 2},
+  };
+  for (const Wall& w : WALLS) {
+    if (!isOpen(cell(x + w.dx, y + w.dy))) {
+      core.myPosition.x += w.mx;
+      core.myPosition.z += w.mz;
+      core.mySide = w.side;
+      break;
+    }
+  }
+  return core;
+}
+
+uint32_t Grid::countBreachSites() const {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+    if (cellClass(i) == CLASS_BREACH) {
+      ++n;
+    }
+  }
+  return n;
+}
+
+void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+                   const core::Vec3f& to, RayHit& hit) const {
+  if (missionTimes) {
+    hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
+  }
+  const uint32_t a = pointCell(from);
+  if (a != NO_CELL && a == pointCell(to)) {
+    _testCell(flags, a, from, to, hit);
+    return;
+  }
+  rayCastCells(flags, from, to, hit);
+}
+
+void Grid::_testCell(uint32_t flags, uint32_t index, const core::Vec3f& from,
+                     const core::Vec3f& to, RayHit& hit) const {
+  if (flags & 1) {
+    rayCastDoor(index, from, to, hit);
+  }
+  if (flags & 2) {
+    rayCastCore(index, from, to, hit);
+  }
+}
+
+void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to,
+                        RayHit& hit) const {
+  // Grid walk in cell units over x and z.
+  const float sx = from.x / CELL_SIZE;
+  const float sy = from.z / CELL_SIZE;
+  const float dx = to.x / CELL_SIZE - sx;
+  const float dy = to.z / CELL_SIZE - sy;
+  const int stepX = dx > 0.0f ? 1 : -1;
+  const int stepY = dy > 0.0f ? 1 : -1;
+  int cx = cellCoordinate(sx);
+  int cy = cellCoordinate(sy);
+  const int ex = cellCoordinate(to.x / CELL_SIZE);
+  const int ey = cellCoordinate(to.z / CELL_SIZE);
+  const float largest = 3.4028235e38f;
+  float tMaxX = dx == 0.0f ? largest
+                           : (static_cast<float>(dx > 0.0f ? cx + 1 : cx) - sx) / dx;
+  float tMaxY = dy == 0.0f ? largest
+                           : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
+  const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
+  const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
+
+  for (;;) {
+    const bool inside = inGrid(cx, cy);
+    const uint32_t index = inside ? static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy)
+                                  : NO_CELL;
+    if ((cx == ex && cy == ey) || !inside) {
+      if (inside) {
+        _testCell(flags, index, from, to, hit);
+      }
+      return;
+    }
+    _testCell(flags, index, from, to, hit);
+
+    float t;
+    core::Vec3f normal{0.0f, 0.0f, 0.0f};
+    if (tMaxX < tMaxY) {
+      t = tMaxX;
+      cx += stepX;
+      tMaxX += tDeltaX;
+      normal.x = static_cast<float>(-stepX);
+    } else {
+      t = tMaxY;
+      cy += stepY;
+      tMaxY += tDeltaY;
+      normal.z = static_cast<float>(-stepY);
+    }
+    const bool wall = !inGrid(cx, cy) ||
+                      !isOpen(myCells[static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy)]) ||
+                      neighbourMask(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), 0) == 0xFF;
+    if (wall) {
+      if (hit.offer(from, lerp(from, to, t), normal, nullptr, "wall")) {
+        return;
+      }
+    }
+    if (hit.hit) {
+      return;
+    }
+  }
+}
+
+void Grid::rayCastDoor(uint32_t index, const core::Vec3f& from, const core::Vec3f& to,
+                       RayHit& hit) const {
+  Door* door = Door::find(index);
+  if (!door || door->myIntegrity == 0) {
+    return;
+  }
+  const core::Vec3f c = cellCenter(index);
+  const float s = 7.0f * door->myOpen;
+  core::Aabb left, right;
+  if (door->orientation()) {
+    left = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z + s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z + s + 8.0f}};
+    right = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z - 8.0f - s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z - s}};
+  } else {
+    left = core::Aabb{core::Vec3f{c.x + s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x + s + 8.0f, 16.0f, c.z + 1.0f}};
+    right = core::Aabb{core::Vec3f{c.x - 8.0f - s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x - s, 16.0f, c.z + 1.0f}};
+  }
+  hit.testBox(left, from, to, door, "door_left");
+  hit.testBox(right, from, to, door, "door_right");
+}
+
+void Grid::rayCastCore(uint32_t index, const core::Vec3f& from, const core::Vec3f& to,
+                       RayHit& hit) const {
+  const Core* core = Core::find(index);
+  if (!core) {
+    return;
+  }
+  const core::Vec3f& p = core->myPosition;
+  const core::Aabb box{core::Vec3f{p.x - Core::SIZE.x * 0.5f, p.y, p.z - Core::SIZE.z * 0.5f},
+                       core::Vec3f{p.x + Core::SIZE.x * 0.5f, p.y + Core::SIZE.y, p.z + Core::SIZE.z * 0.5f}};
+  hit.testBox(box, from, to, nullptr, "core");
+}
+
+bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float height,
+                 core::Vec3f& position, Door** touchedDoor) const {
+  bool touched = false;
+  for (int k = 0; k < 8; ++k) {
+    const core::Vec3f from = position + core::Vec3f{0.0f, height, 0.0f};
+    const core::Vec3f to = from + ring[k];
+    RayHit hit;
+    if (missionTimes) {
+      hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
+    }
+    const uint32_t a = pointCell(from);
+    if (a != NO_CELL && a == pointCell(to)) {
+      _testCell(3, a, from, to, hit);
+    } else {
+      rayCastCells(3, from, to, hit);
+    }
+    if (hit.hit) {
+      position = hit.point + hit.normal * 0.01f - ring[k] - core::Vec3f{0.0f, height, 0.0f};
+      if (touchedDoor && hit.entity) {
+        *touchedDoor = static_cast<Door*>(hit.entity);
+      }
+      touched = true;
+    }
+  }
+  return touched;
+}
+
+bool Grid::isPanelEnabled(const Door* door, uint32_t side) const {
+  if (door != myAirlock || !door) {
+    return true;
+  }
+  if (side != (myStart >> 31)) {
+    return true;
+  }
+  return Core::count(Core::T_COOLANT).active == 0;
+}
+
+core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
+  float t = 0.0f;
+  if (missionTimes && missionTimes[1] >= 0.0f) {
+    t = (now - missionTimes[1]) / 20.0f;
+    if (t > 1.0f) {
+      t = 1.0f;
+    }
+  }
+  const float g = (std::sin(PI * t - PI * 0.5f) * 0.5f + 0.5f) * 12.0f;
+  const core::Vec3f c = cellCenter(grid.myReactor);
+  return core::Aabb{core::Vec3f{c.x - 17.0f, g, c.z - 17.0f},
+                    core::Vec3f{c.x + 17.0f, g + 16.0f, c.z + 17.0f}};
+}
+
+core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid, uint32_t index) {
+  const core::Aabb shields = shieldsBox(missionTimes, now, grid);
+  // Corners: 0 (-x,-z), 1 (-x,+z), 2 (+x,+z), 3 (+x,-z).
+  const bool plusX = index == 2 || index == 3;
+  const bool plusZ = index == 1 || index == 2;
+  const float x = plusX ? shields.max.x : shields.min.x;
+  const float z = plusZ ? shields.max.z : shields.min.z;
+  return core::Aabb{core::Vec3f{x - 1.0f, shields.min.y + 5.0f, z - 1.0f},
+                    core::Vec3f{x + 1.0f, shields.max.y + 10.0f, z + 1.0f}};
+}
+
+}  // namespace dwek::model

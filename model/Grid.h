@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Aabb.h"
+#include "core/Vec3f.h"
+
+namespace dwek::model {
+
+class Core;
+class Door;
+struct RayHit;
+
+constexpr uint32_t GRID_SIZE = 33;
+constexpr uint32_t GRID_CELLS = GRID_SIZE * GRID_SIZE;
+// Returned by pointCell for a point outside the grid: no map holds it.
+constexpr uint32_t NO_CELL = GRID_CELLS;
+constexpr float CELL_SIZE = 16.0f;
+constexpr uint32_t START_SIDE_BIT = 0x80000000u;
+
+// The high byte of a cell.
+enum CellType : uint8_t {
+  CELL_NONE = 0,
+  CELL_DATA = 1,
+  CELL_COOLANT = 2,
+  CELL_DOOR = 4,
+  CELL_AIRLOCK = 5,
+  CELL_SENTRY = 6,
+};
+
+// The 33 x 33 cells of a ship. Low byte of a cell: 1 solid, 0 open; high
+// byte: the CellType.
+class Grid {
+public:
+  // Bits 0-30 the start cell; bit 31 the airlock panel that faces the ship.
+  uint32_t myStart = 0;
+  Door* myAirlock = nullptr;
+  uint32_t myReactor = 0;
+  uint16_t myCells[GRID_CELLS];
+
+  Grid();
+
+  // A cell outside the grid reads as solid; writing through such a reference
+  // changes nothing that any later read sees.
+  uint16_t& cell(uint32_t x, uint32_t y);
+  uint16_t cell(uint32_t x, uint32_t y) const;
+  // The same by index; NO_CELL and above read as solid.
+  uint16_t cellAt(uint32_t index) const;
+
+  uint32_t startCell() const { return myStart & ~START_SIDE_BIT; }
+
+  // Bit i set when neighbour i's low byte equals value (value 0: open
+  // neighbours, 1: solid ones); 0 for a cell that is not open or outside.
+  uint8_t neighbourMask(uint32_t x, uint32_t y, uint8_t value) const;
+  uint8_t neighbourMaskAt(uint32_t index, uint8_t value) const;
+  // The class table entry of the cell's open-neighbour mask.
+  uint8_t cellClass(uint32_t index) const;
+
+  // Creates the doors, cores and sentries of the typed cells.
+  void spawn();
+  // Position and side of a core of the kind in the cell (state left active).
+  Core corePlacement(uint32_t cell, uint8_t kind) const;
+  uint32_t countBreachSites() const;
+
+  // flags bit 0: doors, bit 1: cores; walls always. missionTimes may be null
+  // (no reactor shields).
+  void rayCast(const float* missionTimes, float now, uint32_t flags,
+               const core::Vec3f& from, const core::Vec3f& to, RayHit& hit) const;
+  void rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to,
+                    RayHit& hit) const;
+  void rayCastDoor(uint32_t cell, const core::Vec3f& from, const core::Vec3f& to,
+                   RayHit& hit) const;
+  void rayCastCore(uint32_t cell, const core::Vec3f& from, const core::Vec3f& to,
+                   RayHit& hit) const;
+
+  // Pushes position out of walls, doors, cores and shields along the ring of
+  // eight probes at the height; true when anything was touched.
+  bool sweep(const float* missionTimes, float now, const core::Vec3f ring[8],
+             float height, core::Vec3f& position, Door** touchedDoor) const;
+
+  bool isPanelEnabled(const Door* door, uint32_t side) const;
+
+private:
+  void _testCell(uint32_t flags, uint32_t cell, const core::Vec3f& from,
+                 const core::Vec3f& to, RayHit& hit) const;
+};
+
+// Centre of the cell on the floor.
+core::Vec3f cellCenter(uint32_t cell);
+// The cell a point stands in, or NO_CELL when the point is outside the grid.
+uint32_t pointCell(const core::Vec3f& point);
+
+// The reactor shields: rise by 12 over 20 s from the shield opening time
+// (missionTimes[1]); standing on the floor before.
+core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid);
+// Panel index 0 (-x,-z), 1 (-x,+z), 2 (+x,+z), 3 (+x,-z) of the shields.
+core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid,
+                          uint32_t index);
+
+}  // namespace dwek::model

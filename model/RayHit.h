@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Aabb.h"
+#include "core/Vec3f.h"
+
+namespace dwek::model {
+
+// The nearest hit collected by one or more casts.
+struct RayHit {
+  float distance = 3.4028235e38f;
+  core::Vec3f point{0.0f, 0.0f, 0.0f};
+  core::Vec3f normal{0.0f, 0.0f, 0.0f};
+  // The door hit, null for everything else.
+  void* entity = nullptr;
+  // "wall", "core", "door_left", "door_right", "shields", "ceiling", "floor".
+  const char* material = nullptr;
+  bool hit = false;
+
+  // Records a hit of the segment against the box when it is strictly nearer
+  // than the hit recorded so far; a start inside the box counts (distance 0).
+  void testBox(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
+               void* entity, const char* material);
+  // Records the hit when strictly nearer than the recorded one.
+  bool offer(const core::Vec3f& from, const core::Vec3f& point, const core::Vec3f& normal,
+             void* entity, const char* material);
+};
+
+// The slabs above the ceiling and below the floor.
+void rayCastCeiling(const core::Vec3f& from, const core::Vec3f& to, RayHit& hit);
+void rayCastFloor(const core::Vec3f& from, const core::Vec3f& to, RayHit& hit);
+
+}  // namespace dwek::model

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "constant/Bool.h"
+#include "core/Vec3f.h"
+#include "model/Grid.h"
+#include "model/Hero.h"
+#include "model/MissionRuntime.h"
+#include "model/Navigation.h"
+
+namespace dwek::model {
+
+class Character;
+class Core;
+class IEventTarget;
+class IShooter;
+class Mission;
+
+constexpr uint32_t HEROES = 8;
+
+// One mission's state. The entities live in the process-wide maps, which the
+// State creates, steps and clears.
+class State {
+public:
+  uint32_t mySeed = 0;
+  Grid myGrid;
+  Navigation myNavigation;
+  Hero myHeroes[HEROES];
+  uint32_t myTick = 0;
+  // Null whenever no mission runs.
+  std::unique_ptr<MissionRuntime> myRuntime;
+
+  static constant::Bool BEAST_ENABLE;
+
+  State() = default;
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  void start(uint32_t seed, const Mission* mission, Character* character);
+  void tick(IEventTarget& target);
+  // Deletes the mission's entities and its runtime; grid, navigation, heroes,
+  // seed and tick stay.
+  void clear();
+  // The effects of a finished download.
+  void onCoreDone(Hero* hero, Core* core);
+
+  // The tick count in seconds, single precision.
+  float now() const { return static_cast<float>(myTick) * (1.0f / 60.0f); }
+  // The running mission's {countdown start, shield time}, or null.
+  const float* missionTimes() const { return myRuntime ? myRuntime->times() : nullptr; }
+  // x and z each within 24 of the reactor cell's centre.
+  bool isNearReactor(const core::Vec3f& position) const;
+  // Index of the hero in myHeroes, or HEROES when it is none of them.
+  uint32_t heroIndex(const IShooter* shooter) const;
+
+  void _resetHeroes(const core::Vec3f& start, Character* character);
+};
+
+}  // namespace dwek::model

@@ -1,0 +1,7 @@
+#include "vc/world/PresentationRandom.h"
+
+namespace dwek::vc {
+
+core::XorShift128 locRandom;
+
+} // namespace dwek::vc
