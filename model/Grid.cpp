@@ -43,8 +43,7 @@ bool inGrid(int x, int y) {
 }
 
 core::Vec3f lerp(const core::Vec3f& from, const core::Vec3f& to, float t) {
-  return core::Vec3f{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
-                     from.z + (to.z - from.z) * t};
+  return from + (to - from) * t;
 }
 
 }  // namespace
@@ -239,8 +238,8 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
                            : (static_cast<float>(dx > 0.0f ? cx + 1 : cx) - sx) / dx;
   float tMaxY = dy == 0.0f ? largest
                            : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
-  const float tDeltaX = static_cast<float>(stepX) / dx;
-  const float tDeltaY = static_cast<float>(stepY) / dy;
+  const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
+  const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
 
   for (;;) {
     const bool inside = inGrid(cx, cy);
@@ -317,8 +316,8 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
                  core::Vec3f& position, Door** touchedDoor) const {
   bool touched = false;
   for (int k = 0; k < 8; ++k) {
-    const core::Vec3f from{position.x, position.y + height, position.z};
-    const core::Vec3f to{from.x + ring[k].x, from.y + ring[k].y, from.z + ring[k].z};
+    const core::Vec3f from = position + core::Vec3f{0.0f, height, 0.0f};
+    const core::Vec3f to = from + ring[k];
     RayHit hit;
     if (missionTimes) {
       hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
@@ -330,9 +329,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
       rayCastCells(3, from, to, hit);
     }
     if (hit.hit) {
-      position = core::Vec3f{hit.point.x + hit.normal.x * 0.01f - ring[k].x,
-                             hit.point.y + hit.normal.y * 0.01f - ring[k].y - height,
-                             hit.point.z + hit.normal.z * 0.01f - ring[k].z};
+      position = hit.point + hit.normal * 0.01f - ring[k] - core::Vec3f{0.0f, height, 0.0f};
       if (touchedDoor && hit.entity) {
         *touchedDoor = static_cast<Door*>(hit.entity);
       }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Aabb.h"
 #include "core/Vec3f.h"
 
 namespace dwek::model {
@@ -88,14 +89,6 @@ private:
 core::Vec3f cellCenter(uint32_t cell);
 // The cell a point stands in, or NO_CELL when the point is outside the grid.
 uint32_t pointCell(const core::Vec3f& point);
-
-}  // namespace dwek::model
-
-#include "core/Aabb.h"
-
-namespace dwek::model {
-
-class State;
 
 // The reactor shields: rise by 12 over 20 s from the shield opening time
 // (missionTimes[1]); standing on the floor before.

@@ -23,9 +23,12 @@ void Hero::reset(const core::Vec3f& position, Character* character) {
   myBattery = 0.0f;
   if (character) {
     myBattery = character->batteryCapacity();
-    // Tops the total up to the capacity with light ammunition.
+    // Tops the total up to the capacity with light ammunition; a record that
+    // already holds more heavy rounds than that gets none (never billions).
     uint32_t* ammo = character->myAmmo;
-    ammo[T_LIGHT] = character->ammoCapacity() - (ammo[T_MEDIUM] + ammo[T_HEAVY] + ammo[T_SUPERHEAVY]);
+    const uint64_t heavier = uint64_t{ammo[T_MEDIUM]} + ammo[T_HEAVY] + ammo[T_SUPERHEAVY];
+    const uint32_t capacity = character->ammoCapacity();
+    ammo[T_LIGHT] = heavier < capacity ? capacity - static_cast<uint32_t>(heavier) : 0u;
   }
 }
 

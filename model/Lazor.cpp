@@ -8,8 +8,7 @@ constant::Float Lazor::SPEED("SPEED", constant::unit::UNITS_PER_SEC, 384.0f);
 
 Lazor::Lazor(IShooter* shooter, const core::Vec3f& muzzle, const core::Vec3f& direction)
     : myShooter(shooter),
-      myVelocity{direction.x * SPEED.myValue, direction.y * SPEED.myValue,
-                 direction.z * SPEED.myValue},
+      myVelocity(direction * SPEED.myValue),
       myPosition(muzzle),
       myDamage(shooter ? shooter->rollDamage() : 0) {}
 

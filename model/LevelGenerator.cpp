@@ -32,6 +32,8 @@ void resetGrid(Grid& grid) {
     c = 0x0001;
   }
   Door::deleteAll();
+  // Spawning sets it again; until then it must not point at a deleted door.
+  grid.myAirlock = nullptr;
 }
 
 void runCrawlers(Grid& grid) {

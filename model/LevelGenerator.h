@@ -10,7 +10,7 @@ class Grid;
 // from 0 to 32 outside and y from 0 to 32 inside, which fixes the order of
 // the draws.
 
-// Solid grid, no start, no reactor; deletes every door.
+// Solid grid, no start, no reactor, no airlock; deletes every door.
 void resetGrid(Grid& grid);
 // Steps every live crawler until none is left.
 void runCrawlers(Grid& grid);

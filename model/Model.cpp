@@ -1,7 +1,5 @@
 #include "model/Model.h"
 
-#include <cmath>
-
 #include "model/AdrenalGland.h"
 #include "model/BeastBase.h"
 #include "model/CellClasses.h"
@@ -14,12 +12,7 @@ namespace dwek::model {
 
 namespace {
 
-float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) {
-  const float dx = b.x - a.x;
-  const float dy = b.y - a.y;
-  const float dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) { return (b - a).length(); }
 
 }  // namespace
 

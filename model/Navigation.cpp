@@ -1,7 +1,5 @@
 #include "model/Navigation.h"
 
-#include <cmath>
-
 #include "model/Core.h"
 #include "model/Grid.h"
 #include "model/RayHit.h"
@@ -10,12 +8,7 @@ namespace dwek::model {
 
 namespace {
 
-float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) {
-  const float dx = b.x - a.x;
-  const float dy = b.y - a.y;
-  const float dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) { return (b - a).length(); }
 
 // A cell that stops sight: solid, or open with all eight neighbours open.
 bool isBlocked(const Grid& grid, uint32_t x, uint32_t y) {
@@ -64,8 +57,8 @@ public:
     const float largest = 3.4028235e38f;
     float tMaxX = dx == 0.0f ? largest : (static_cast<float>(dx > 0.0f ? cx + 1 : cx) - sx) / dx;
     float tMaxY = dy == 0.0f ? largest : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
-    const float tDeltaX = static_cast<float>(stepX) / dx;
-    const float tDeltaY = static_cast<float>(stepY) / dy;
+    const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
+    const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
     for (;;) {
       const bool inside = cx >= 0 && cy >= 0 && cx < 33 && cy < 33;
       const uint32_t index = inside ? static_cast<uint32_t>(cx + 33 * cy) : NO_CELL;

@@ -1,17 +1,12 @@
 #include "model/RayHit.h"
 
-#include <cmath>
-
 #include "core/Geometry.h"
 
 namespace dwek::model {
 
 bool RayHit::offer(const core::Vec3f& from, const core::Vec3f& at, const core::Vec3f& n,
                    void* what, const char* kind) {
-  const float dx = at.x - from.x;
-  const float dy = at.y - from.y;
-  const float dz = at.z - from.z;
-  const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const float d = (at - from).length();
   if (!(d < distance)) {
     return false;
   }
@@ -27,8 +22,7 @@ bool RayHit::offer(const core::Vec3f& from, const core::Vec3f& at, const core::V
 void RayHit::testBox(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
                      void* what, const char* kind) {
   core::Intersection result;
-  const core::Vec3f delta{to.x - from.x, to.y - from.y, to.z - from.z};
-  if (core::rayVsAabb(box, from, delta, result) == 1) {
+  if (core::rayVsAabb(box, from, to - from, result) == 1) {
     return;
   }
   offer(from, result.point, result.normal, what, kind);

@@ -7,6 +7,30 @@
 namespace dwek::model {
 namespace {
 
+TEST(HeroReset, TopsUpWithLightRounds) {
+  struct Case {
+    const char* name;
+    uint32_t medium, heavy;
+    uint32_t light;
+  };
+  const Case cases[] = {
+      {"empty record", 0, 0, 500},
+      {"some heavier rounds", 120, 30, 350},
+      {"more heavy rounds than the capacity", 400, 300, 0},
+  };
+  for (const Case& c : cases) {
+    Character ch;
+    ch.myAmmo[T_LIGHT] = 7;
+    ch.myAmmo[T_MEDIUM] = c.medium;
+    ch.myAmmo[T_HEAVY] = c.heavy;
+    Hero hero;
+    hero.reset({8.0f, 0.0f, 8.0f}, &ch);
+    EXPECT_EQ(ch.myAmmo[T_LIGHT], c.light) << c.name;
+    EXPECT_EQ(hero.myFlags, 2u) << c.name;
+    EXPECT_EQ(hero.myDownloadStart, -1000.0f) << c.name;
+  }
+}
+
 TEST(HeroInstall, UpgradesFollowTheChains) {
   for (uint32_t seed = 1; seed <= 64; ++seed) {
     Character ch;

@@ -44,6 +44,19 @@ TEST(Navigation, WaypointsStandAtBends) {
   }
 }
 
+TEST(Navigation, TiesGoToTheFirstWaypoint) {
+  const Grid grid = test::gridFrom({"...", "...", "..."});
+  const Navigation nav = build(grid);
+  // The bottom middle cell sees both bottom corners at the same distance.
+  const CellNav& bottom = *nav.myCells.at(at(2, 3));
+  ASSERT_NE(bottom.myNearest, nullptr);
+  EXPECT_EQ(bottom.myNearest->myCell, at(1, 3));
+  // From the top middle, the way to it leads over the top-left corner.
+  const Waypoint* next = nav.nextWaypoint(cellCenter(at(2, 1)), cellCenter(at(2, 3)));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->myCell, at(1, 1));
+}
+
 TEST(Navigation, PathsIgnoreDoors) {
   // A U-shaped corridor: (1..5, 1), down x = 5 to y = 3, back to x = 1.
   const Grid grid = test::gridFrom({
