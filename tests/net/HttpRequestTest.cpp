@@ -67,7 +67,11 @@ TEST(Http11Request, BadUrlsFailWithTheirLogLine) {
         {"ftp://example.org/x", "net::Http11Request::request(): failed to extract host from request url"},
         {"http://127.0.0.1:0/x", "net::Http11Request::request(): failed to extract host from request url"},
         {"http://127.0.0.1:99999/x", "net::Http11Request::request(): failed to extract host from request url"},
-        {"http://no-such-host.invalid/x", "net::Http11Request::request(): failed to connect to no-such-host.invalid"},
+        // A label over 63 characters fails in the resolver itself, without
+        // asking a name server.
+        {"http://a123456789b123456789c123456789d123456789e123456789f123456789g.invalid/x",
+         "net::Http11Request::request(): failed to connect to "
+         "a123456789b123456789c123456789d123456789e123456789f123456789g.invalid"},
     };
     for (const Case& c : cases) {
         dwektest::LogCapture log;
