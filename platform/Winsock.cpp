@@ -217,21 +217,22 @@ int select(SOCKET s, PollFor what, int timeoutMs) {
     if (n == 0) {
         return 0;
     }
-    // A refused or reset connection: Linux reports the socket as writable
-    // with a pending error, Winsock as an exception.
+    // Waiting to read, anything (data, end of stream, reset) is for recv to
+    // report.
+    if (what == POLL_READ) {
+        return 1;
+    }
+    // A refused connect: Linux reports the socket as writable with a pending
+    // error, Winsock as an exception.
     int pending = 0;
     socklen_t size = sizeof pending;
     if (::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &pending, &size) != 0) {
         return fail();
     }
-    if (pending != 0 || (p.revents & (POLLERR | POLLNVAL)) != 0) {
+    if (pending != 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
         locLastError = pending;
         return 2;
     }
-    if (what == POLL_WRITE && (p.revents & POLLHUP) != 0) {
-        return 2;
-    }
-    // For reading, a hang-up means the end of the stream: recv gives 0.
     return 1;
 }
 

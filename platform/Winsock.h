@@ -85,9 +85,10 @@ std::uint32_t inet_addr(const char* text);
 bool gethostbyname(const char* name, std::uint32_t& address);
 
 // select() on one socket. POLL_WRITE waits for writability (and a finished
-// connect), POLL_READ for data or the end of the stream. Returns 1 when
-// ready, 2 when the socket has an error or hang-up (a refused connect shows
-// here, never as writable), 0 when the time ran out, SOCKET_ERROR on failure.
+// connect): 1 writable, 2 when the socket has an error or hang-up (a
+// refused connect shows here, never as writable). POLL_READ waits for data,
+// the end of the stream or an error, all of which recv then reports: 1.
+// 0 when the time ran out, SOCKET_ERROR on failure.
 enum PollFor { POLL_WRITE, POLL_READ };
 int select(SOCKET s, PollFor what, int timeoutMs);
 
