@@ -79,10 +79,11 @@ void Model::onSentryFired(IShooter* shooter, const core::Vec3f& muzzle, const co
 }
 
 void Model::onBeastHit(const LazorHit& hit, BeastBase* beast) {
-  if (beast) {
-    const auto it = BEASTS.find(beast->id());
-    if (it != BEASTS.end() && it->second.get() == beast) {
+  // Found by address, so a beast that is gone is never touched.
+  for (const auto& [id, live] : BEASTS) {
+    if (live.get() == beast) {
       beast->onHit(myState.myGrid, hit, *this);
+      break;
     }
   }
   if (myListener) myListener->onBeastHit(hit, beast);
@@ -156,10 +157,13 @@ void Model::onHeartbeat(Hero* hero) {
 }
 
 void Model::onDoorDamaged(Door* door) {
-  if (!door) {
-    return;
+  Door* found = nullptr;
+  for (const auto& [cell, live] : DOORS) {
+    if (live.get() == door) {
+      found = door;
+      break;
+    }
   }
-  Door* found = Door::find(door->cell());
   if (!found || !found->damage(myState.now())) {
     return;
   }

@@ -15,31 +15,25 @@ bool isBlocked(const Grid& grid, uint32_t x, uint32_t y) {
   return (grid.cell(x, y) & 0xFF) != 0 || grid.neighbourMask(x, y, 0) == 0xFF;
 }
 
-int cellCoordinate(float v) {
-  if (!(v > -64.0f)) {
-    return -64;
-  }
-  if (v > 64.0f) {
-    return 64;
-  }
-  return static_cast<int>(v);
-}
-
-// The visibility test of the build, on tables made once per build: the same
-// grid walk as Grid::rayCastCells with flag 2, testing cores only in the
-// cells that hold one.
+// The visibility test of the build, on a table made once per build: the
+// same grid walk as Grid::rayCastCells with flag 2, testing cores only in the
+// cells that hold one. The table has a border of blocked cells, so the walk
+// needs no bounds checks: leaving the grid is stepping into a wall.
 class SightTable {
 public:
   explicit SightTable(const Grid& grid) : myGrid(grid) {
+    for (uint8_t& f : myFlags) {
+      f = BLOCKED;
+    }
     for (uint32_t i = 0; i < GRID_CELLS; ++i) {
       const uint32_t x = i % GRID_SIZE;
       const uint32_t y = i / GRID_SIZE;
-      myBlocked[i] = isBlocked(grid, x, y);
-      myHasCore[i] = Core::find(i) != nullptr;
+      myFlags[_slot(static_cast<int>(x), static_cast<int>(y))] =
+          static_cast<uint8_t>((isBlocked(grid, x, y) ? BLOCKED : 0) | (Core::find(i) ? CORE : 0));
     }
   }
 
-  // From and to lie in the cells a and b.
+  // From and to lie in the cells a and b of the grid.
   bool visible(uint32_t a, const core::Vec3f& from, uint32_t b, const core::Vec3f& to) const {
     if (a == b) {
       return !_coreHit(a, from, to);
@@ -50,38 +44,47 @@ public:
     const float dy = to.z / CELL_SIZE - sy;
     const int stepX = dx > 0.0f ? 1 : -1;
     const int stepY = dy > 0.0f ? 1 : -1;
-    int cx = cellCoordinate(sx);
-    int cy = cellCoordinate(sy);
-    const int ex = cellCoordinate(to.x / CELL_SIZE);
-    const int ey = cellCoordinate(to.z / CELL_SIZE);
+    int cx = static_cast<int>(a % GRID_SIZE);
+    int cy = static_cast<int>(a / GRID_SIZE);
+    const int ex = static_cast<int>(b % GRID_SIZE);
+    const int ey = static_cast<int>(b / GRID_SIZE);
     const float largest = 3.4028235e38f;
     float tMaxX = dx == 0.0f ? largest : (static_cast<float>(dx > 0.0f ? cx + 1 : cx) - sx) / dx;
     float tMaxY = dy == 0.0f ? largest : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
     const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
     const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
+    int slot = _slot(cx, cy);
+    const int slotStepX = stepX;
+    const int slotStepY = stepY * SLOTS_PER_ROW;
     for (;;) {
-      const bool inside = cx >= 0 && cy >= 0 && cx < 33 && cy < 33;
-      const uint32_t index = inside ? static_cast<uint32_t>(cx + 33 * cy) : NO_CELL;
-      if (inside && myHasCore[index] && _coreHit(index, from, to)) {
+      if ((myFlags[slot] & CORE) && _coreHit(static_cast<uint32_t>(cx + 33 * cy), from, to)) {
         return false;
       }
-      if ((cx == ex && cy == ey) || !inside) {
+      if (cx == ex && cy == ey) {
         return true;
       }
       if (tMaxX < tMaxY) {
         cx += stepX;
         tMaxX += tDeltaX;
+        slot += slotStepX;
       } else {
         cy += stepY;
         tMaxY += tDeltaY;
+        slot += slotStepY;
       }
-      if (cx < 0 || cy < 0 || cx >= 33 || cy >= 33 || myBlocked[static_cast<uint32_t>(cx + 33 * cy)]) {
+      if (myFlags[slot] & BLOCKED) {
         return false;
       }
     }
   }
 
 private:
+  static constexpr uint8_t BLOCKED = 1;
+  static constexpr uint8_t CORE = 2;
+  static constexpr int SLOTS_PER_ROW = static_cast<int>(GRID_SIZE) + 2;
+
+  static int _slot(int x, int y) { return (x + 1) + SLOTS_PER_ROW * (y + 1); }
+
   bool _coreHit(uint32_t index, const core::Vec3f& from, const core::Vec3f& to) const {
     RayHit hit;
     myGrid.rayCastCore(index, from, to, hit);
@@ -89,8 +92,7 @@ private:
   }
 
   const Grid& myGrid;
-  bool myBlocked[GRID_CELLS];
-  bool myHasCore[GRID_CELLS];
+  uint8_t myFlags[SLOTS_PER_ROW * SLOTS_PER_ROW];
 };
 
 }  // namespace
@@ -153,41 +155,39 @@ void Navigation::buildDistances(const Grid& grid) {
     return;
   }
   // Dense table of the same values the pair map holds; missing pairs read as
-  // NO_PATH, exactly as in the map.
+  // NO_PATH, exactly as in the map. Every stored value is below NO_PATH
+  // (direct sight lines are short, and a relaxation only ever lowers a value
+  // below the one it replaces), so "stored" is "below NO_PATH".
   std::vector<float> d(n * n, NO_PATH);
-  std::vector<uint8_t> stored(n * n, 0);
   const SightTable sight(grid);
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
       if (i == j) {
         d[i * n + j] = 0.0f;
-        stored[i * n + j] = 1;
       } else if (sight.visible(points[i]->myCell, points[i]->myPosition, points[j]->myCell,
                                points[j]->myPosition)) {
         d[i * n + j] = distanceBetween(points[i]->myPosition, points[j]->myPosition);
-        stored[i * n + j] = 1;
       }
     }
   }
   for (size_t k = 0; k < n; ++k) {
+    const float* viaK = &d[k * n];
     for (size_t i = 0; i < n; ++i) {
       const float ik = d[i * n + k];
       if (!(ik < NO_PATH)) {
         // No path to k: every sum is at least NO_PATH, never shorter.
         continue;
       }
+      float* row = &d[i * n];
       for (size_t j = 0; j < n; ++j) {
-        const float via = ik + d[k * n + j];
-        if (via < d[i * n + j]) {
-          d[i * n + j] = via;
-          stored[i * n + j] = 1;
-        }
+        const float via = ik + viaK[j];
+        row[j] = via < row[j] ? via : row[j];
       }
     }
   }
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
-      if (stored[i * n + j]) {
+      if (d[i * n + j] < NO_PATH) {
         myDistances.emplace_hint(myDistances.end(),
                                  std::make_pair(points[i]->myCell, points[j]->myCell), d[i * n + j]);
       }
@@ -197,6 +197,11 @@ void Navigation::buildDistances(const Grid& grid) {
 
 void Navigation::buildCellNav(const Grid& grid) {
   myCells.clear();
+  std::vector<const Waypoint*> points;
+  points.reserve(myWaypoints.size());
+  for (const auto& [cell, w] : myWaypoints) {
+    points.push_back(w.get());
+  }
   const SightTable sight(grid);
   for (uint32_t i = 0; i < GRID_CELLS; ++i) {
     if ((grid.myCells[i] & 0xFF) != 0) {
@@ -205,15 +210,15 @@ void Navigation::buildCellNav(const Grid& grid) {
     auto record = std::make_unique<CellNav>();
     const core::Vec3f centre = cellCenter(i);
     float best = NO_PATH;
-    for (const auto& [cell, w] : myWaypoints) {
-      if (!sight.visible(i, centre, cell, w->myPosition)) {
+    for (const Waypoint* w : points) {
+      if (!sight.visible(i, centre, w->myCell, w->myPosition)) {
         continue;
       }
-      record->myVisible.push_back(w.get());
+      record->myVisible.push_back(w);
       const float d = distanceBetween(centre, w->myPosition);
       if (d < best) {
         best = d;
-        record->myNearest = w.get();
+        record->myNearest = w;
       }
     }
     myCells.emplace_hint(myCells.end(), i, std::move(record));

@@ -80,6 +80,12 @@ TEST_F(DoorFixture, DamageBreaksOpenAndRespectsTheInterval) {
   myModel.onDoorToggled(5 + 33);
   EXPECT_EQ(door->myTargetOpen, target) << "a broken door ignores toggles";
   EXPECT_EQ(myListener.myEvents.back(), "onDoorToggled") << "the toggle is still forwarded";
+
+  Door stray;  // not in the door map: neither damaged nor forwarded
+  stray.myIntegrity = 5;
+  myModel.onDoorDamaged(&stray);
+  EXPECT_EQ(stray.myIntegrity, 5u);
+  EXPECT_EQ(myListener.myEvents.back(), "onDoorToggled");
 }
 
 TEST_F(DoorFixture, AirlockClosesBehindTheMarines) {
