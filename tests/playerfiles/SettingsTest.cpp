@@ -9,6 +9,18 @@
 
 using dwek::vc::Settings;
 
+namespace {
+
+// The fields of the device's present parameters that the settings touch.
+struct PresentParameters {
+    UINT BackBufferWidth = 0;
+    UINT BackBufferHeight = 0;
+    BOOL Windowed = FALSE;
+    UINT PresentationInterval = 0;
+};
+
+}  // namespace
+
 TEST(Settings, FirstRunWritesTheDefaults) {
     playertest::UserFolder folder;
     {
@@ -103,25 +115,25 @@ TEST(Settings, ApplyToDevice) {
     Settings settings;
     settings.myNoSave = true;
 
-    dwek::vc::PresentParameters windowed;
+    PresentParameters windowed;
     windowed.Windowed = TRUE;
     settings.applyToDevice(windowed, 1920, 1080);
     EXPECT_EQ(windowed.BackBufferWidth, 1280u);
     EXPECT_EQ(windowed.BackBufferHeight, 720u);
-    EXPECT_EQ(windowed.PresentationInterval, Settings::D3DPRESENT_INTERVAL_IMMEDIATE);
+    EXPECT_EQ(windowed.PresentationInterval, Settings::PRESENT_INTERVAL_IMMEDIATE);
     EXPECT_TRUE(settings.has(Settings::WINDOWED));
 
     settings.myFlags |= Settings::VERTICAL_SYNC;
-    dwek::vc::PresentParameters full;
+    PresentParameters full;
     full.BackBufferWidth = 1920;
     full.BackBufferHeight = 1080;
     settings.applyToDevice(full, 1920, 1080);
     EXPECT_EQ(full.BackBufferWidth, 1920u);
     EXPECT_EQ(full.BackBufferHeight, 1080u);
-    EXPECT_EQ(full.PresentationInterval, Settings::D3DPRESENT_INTERVAL_ONE);
+    EXPECT_EQ(full.PresentationInterval, Settings::PRESENT_INTERVAL_ONE);
     EXPECT_FALSE(settings.has(Settings::WINDOWED));
 
-    dwek::vc::PresentParameters odd;
+    PresentParameters odd;
     odd.Windowed = TRUE;
     settings.applyToDevice(odd, 1366, 769);
     EXPECT_EQ(odd.BackBufferWidth, 910u);

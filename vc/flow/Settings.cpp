@@ -59,15 +59,4 @@ bool Settings::writeTo(const char* path) const {
     return context.save(path);
 }
 
-void Settings::applyToDevice(PresentParameters& pp, UINT desktopWidth, UINT desktopHeight) {
-    pp.PresentationInterval = has(VERTICAL_SYNC) ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (!pp.Windowed) {
-        myFlags &= ~static_cast<std::uint32_t>(WINDOWED);
-        return;
-    }
-    pp.BackBufferWidth = 2u * desktopWidth / 3u;
-    pp.BackBufferHeight = 2u * desktopHeight / 3u;
-    myFlags |= WINDOWED;
-}
-
 }  // namespace dwek::vc

@@ -10,15 +10,6 @@
 
 namespace dwek::vc {
 
-// The presentation parameters applyToDevice adjusts (the fields of the
-// device's present parameters that it touches).
-struct PresentParameters {
-    UINT BackBufferWidth = 0;
-    UINT BackBufferHeight = 0;
-    BOOL Windowed = FALSE;
-    UINT PresentationInterval = 0;
-};
-
 class Settings : public persist::Persistent<Settings> {
 public:
     // Option bits of myFlags.
@@ -45,8 +36,10 @@ public:
     // The file keys of the sliders.
     static const char* const SLIDER_KEYS[SLIDERS];
 
-    static constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x00000001u;
-    static constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+    // The device's presentation intervals (D3DPRESENT_INTERVAL_ONE and
+    // D3DPRESENT_INTERVAL_IMMEDIATE).
+    static constexpr UINT PRESENT_INTERVAL_ONE = 0x00000001u;
+    static constexpr UINT PRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 
     // Reads "settings.txt" of the per-user folder; missing values take
     // their defaults, sliders are kept to 0-9.
@@ -57,7 +50,20 @@ public:
     // Before every device creation and reset: presentation interval from
     // the vertical sync option; a windowed device gets two thirds of the
     // desktop in each dimension; the mode is remembered in WINDOWED.
-    void applyToDevice(PresentParameters& pp, UINT desktopWidth, UINT desktopHeight);
+    // Params: the device's present parameters (BackBufferWidth,
+    // BackBufferHeight, Windowed, PresentationInterval); the desktop size is
+    // the shell's.
+    template <class Params>
+    void applyToDevice(Params& pp, UINT desktopWidth, UINT desktopHeight) {
+        pp.PresentationInterval = has(VERTICAL_SYNC) ? PRESENT_INTERVAL_ONE : PRESENT_INTERVAL_IMMEDIATE;
+        if (!pp.Windowed) {
+            myFlags &= ~static_cast<std::uint32_t>(WINDOWED);
+            return;
+        }
+        pp.BackBufferWidth = 2u * desktopWidth / 3u;
+        pp.BackBufferHeight = 2u * desktopHeight / 3u;
+        myFlags |= WINDOWED;
+    }
 
     bool has(std::uint32_t flag) const { return (myFlags & flag) != 0; }
     int slider(Slider s) const { return mySliders[s]; }
