@@ -156,7 +156,6 @@ int Http11Request::_sendRequest() {
 
 void Http11Request::_receive() {
     myResponse._assertBuffer();
-    bool closed = true;
     if (mySocket != nullptr && mySocket->isOpen() && myResponse.myData != nullptr) {
         const std::uint32_t space = myResponse.freeSpace();
         if (space == 0) {
@@ -175,10 +174,9 @@ void Http11Request::_receive() {
             }
         }
     }
-    if (closed) {
-        _parseCookies();
-        dropSocket();
-    }
+    // Closed, failed or full: the answer is complete.
+    _parseCookies();
+    dropSocket();
 }
 
 void Http11Request::_parseCookies() {
