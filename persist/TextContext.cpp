@@ -146,6 +146,16 @@ std::uint32_t TextContext::_enter(NameIds& ids, std::vector<core::String>& names
     if (name == nullptr) {
         name = "";
     }
+    // A name cannot hold the file's separators: they become blanks here, so
+    // that two names never meet only once the file is written.
+    std::string cleanName;
+    if (std::strpbrk(name, "\t\r\n") != nullptr) {
+        std::uint32_t cleaned = 0;
+        appendClean(cleanName, name, cleaned);
+        core::logMessage("%s(): %s", "persist::TextContext::_enter",
+                         core::String().format("name %s holds a TAB, CR or LF; kept with blanks", cleanName.c_str()).text());
+        name = cleanName.c_str();
+    }
     auto it = ids.find(name);
     if (it != ids.end()) {
         return it->second;

@@ -59,7 +59,8 @@ public:
 
     // Writes the store to path through a temporary file renamed over the old
     // one. False (logged) on any error; the old file is then left as it was.
-    // TABs, CRs and LFs inside names and values are written as blanks.
+    // TABs, CRs and LFs inside values are written as blanks (names never hold
+    // them: they are entered with blanks in their place).
     bool save(const char* path) const;
 
     // The file's bytes, as save writes them.

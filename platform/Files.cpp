@@ -126,7 +126,8 @@ std::string describe(const char* what, int err) {
 
 }  // namespace
 
-bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::string& error) {
+bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::string& error,
+                     unsigned newFileMode) {
     error.clear();
     if (path == nullptr || path[0] == '\0') {
         error = "empty path";
@@ -139,10 +140,9 @@ bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::
         error = describe("cannot create a temporary file", errno);
         return false;
     }
-    // Keep the permissions of the file being replaced; new files are private
-    // to the user like the folder they live in.
+    // Keep the permissions of the file being replaced.
     struct stat st;
-    mode_t mode = 0600;
+    mode_t mode = static_cast<mode_t>(newFileMode & 07777);
     if (stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     }

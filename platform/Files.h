@@ -41,8 +41,10 @@ bool listDirectory(const char* path, std::vector<DirEntry>& out);
 // Replaces the file at path with the given bytes: writes a temporary file in
 // the same folder, flushes it to disk and renames it over the old one. On any
 // failure the old file is left as it was, the temporary file is removed and
-// error receives a short description.
-bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::string& error);
+// error receives a short description. A replaced file keeps its permissions;
+// a new one gets newFileMode (private to the user by default).
+bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::string& error,
+                     unsigned newFileMode = 0600);
 
 // Seconds since 1970.
 std::int64_t now();

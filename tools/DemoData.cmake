@@ -12,13 +12,16 @@
 set(DWEK_DEMO_ARCHIVE "${PROJECT_BINARY_DIR}/dwek_demo.qaf")
 set(DWEK_DEMO_DIR "${PROJECT_BINARY_DIR}/demo" CACHE INTERNAL "Where generators write demo files")
 
-# The archive's time stamp (shown as the build time). Fixed per source tree so
-# the archive is the same bytes on every build of it.
-if(NOT DEFINED DWEK_DEMO_TIME)
+# The archive's time stamp (shown as the build time): DWEK_DEMO_TIME when
+# given, else SOURCE_DATE_EPOCH, else the time of the last commit (worked out
+# at every configure), so a source tree always packs to the same bytes.
+set(DWEK_DEMO_TIME "" CACHE STRING "Time stamp of the demo data archive (seconds since 1970); empty: automatic")
+set(DWEK_DEMO_STAMP "${DWEK_DEMO_TIME}")
+if(DWEK_DEMO_STAMP STREQUAL "")
+  set(DWEK_DEMO_STAMP 0)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(_stamp "$ENV{SOURCE_DATE_EPOCH}")
+    set(DWEK_DEMO_STAMP "$ENV{SOURCE_DATE_EPOCH}")
   else()
-    set(_stamp 0)
     find_package(Git QUIET)
     if(GIT_FOUND)
       execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
@@ -26,11 +29,10 @@ if(NOT DEFINED DWEK_DEMO_TIME)
         OUTPUT_VARIABLE _git_stamp OUTPUT_STRIP_TRAILING_WHITESPACE
         RESULT_VARIABLE _git_result ERROR_QUIET)
       if(_git_result EQUAL 0 AND _git_stamp MATCHES "^[0-9]+$")
-        set(_stamp "${_git_stamp}")
+        set(DWEK_DEMO_STAMP "${_git_stamp}")
       endif()
     endif()
   endif()
-  set(DWEK_DEMO_TIME "${_stamp}" CACHE STRING "Time stamp of the demo data archive (seconds since 1970)")
 endif()
 
 define_property(GLOBAL PROPERTY DWEK_DEMO_ENTRIES
@@ -66,7 +68,7 @@ function(dwek_finish_demo_data)
   file(GENERATE OUTPUT ${list_file} CONTENT "${content}\n")
   add_custom_command(OUTPUT ${DWEK_DEMO_ARCHIVE}
     COMMAND $<TARGET_FILE:dwek-qafpack> -o ${DWEK_DEMO_ARCHIVE}
-            --time ${DWEK_DEMO_TIME} --mtime ${DWEK_DEMO_TIME} --list ${list_file}
+            --time ${DWEK_DEMO_STAMP} --mtime ${DWEK_DEMO_STAMP} --list ${list_file}
     DEPENDS dwek-qafpack ${list_file} ${depends}
     COMMENT "Packing the demo data archive dwek_demo.qaf"
     VERBATIM)

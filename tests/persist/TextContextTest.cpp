@@ -228,6 +228,13 @@ TEST_F(TextContextTest, SeparatorsInsideValuesAreWrittenAsBlanks) {
     context.setString("A", 7, "y", "hi");
     ASSERT_TRUE(context.save(path().c_str()));
     EXPECT_EQ(readFile(path()), "class\tA\r\nmember\tx\r\nmember\ty\r\n0\r\n7\t0\ta b  c\t1\thi\r\n");
+
+    // In names they become blanks when entered, so "B\tC" and "B C" are one
+    // class and the saved file reloads to the same text.
+    persist::TextContext names;
+    names.setInt("B\tC", 1, "m\rn", 1);
+    names.setInt("B C", 2, "m n", 2);
+    EXPECT_EQ(names.toText(), "class\tB C\r\nmember\tm n\r\n0\r\n1\t0\t1\r\n2\t0\t2\r\n");
 }
 
 // A save that cannot complete leaves the old file as it was.

@@ -10,12 +10,12 @@
 namespace {
 
 TEST(TunablePersist, WriteThenReadRestoresEveryKind) {
-    constant::Float speed("src/Door.cpp", "SPEED", constant::unit::FACTOR, 0.75f, constant::WHAT_IT_SAYS);
-    constant::UnsignedInt count("src/Door.cpp", "COUNT", constant::unit::COUNT, 7u, constant::WHAT_IT_SAYS);
-    constant::Vector2f size("src/Door.cpp", "SIZE", constant::unit::METERS, core::Vec2f{1.5f, -2.0f},
-                            constant::WHAT_IT_SAYS);
-    constant::Vector3f offset("src/Door.cpp", "OFFSET", constant::unit::METERS, core::Vec3f{1.0f, 2.0f, 3.0f},
-                              constant::WHAT_IT_SAYS);
+    constant::Float speed("SPEED", constant::unit::FACTOR, 0.75f, constant::WHAT_IT_SAYS, "src/Door.cpp");
+    constant::UnsignedInt count("COUNT", constant::unit::COUNT, 7u, constant::WHAT_IT_SAYS, "src/Door.cpp");
+    constant::Vector2f size("SIZE", constant::unit::METERS, core::Vec2f{1.5f, -2.0f}, constant::WHAT_IT_SAYS,
+                            "src/Door.cpp");
+    constant::Vector3f offset("OFFSET", constant::unit::METERS, core::Vec3f{1.0f, 2.0f, 3.0f},
+                              constant::WHAT_IT_SAYS, "src/Door.cpp");
     persist::TextContext context;
     speed.write(context);
     count.write(context);
@@ -46,7 +46,7 @@ TEST(TunablePersist, WriteThenReadRestoresEveryKind) {
 }
 
 TEST(TunablePersist, BoolReadsNonZeroAsTrue) {
-    constant::Bool enable("src/Beast.cpp", "ENABLE", constant::unit::BOOLEAN, true, constant::WHAT_IT_SAYS);
+    constant::Bool enable("ENABLE", constant::unit::BOOLEAN, true, constant::WHAT_IT_SAYS, "src/Beast.cpp");
     persist::TextContext context;
     struct Case {
         const char* name;

@@ -198,7 +198,7 @@ bool Packer::write(const std::string& path, std::string& error) const {
         return false;
     }
     std::string why;
-    if (!platform::writeFileAtomic(path.c_str(), bytes.data(), bytes.size(), why)) {
+    if (!platform::writeFileAtomic(path.c_str(), bytes.data(), bytes.size(), why, 0644)) {
         error = "cannot write " + path + ": " + why;
         return false;
     }

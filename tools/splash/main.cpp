@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    if (!platform::writeFileAtomic(argv[1], tga.data(), tga.size(), error)) {
+    if (!platform::writeFileAtomic(argv[1], tga.data(), tga.size(), error, 0644)) {
         std::fprintf(stderr, "dwek-splash: cannot write %s: %s\n", argv[1], error.c_str());
         return 1;
     }
