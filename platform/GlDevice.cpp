@@ -69,6 +69,10 @@ GlDevice::GlDevice(Window* window, void* context, DWORD behaviourFlags)
 }
 
 GlDevice::~GlDevice() {
+    _makeCurrent();
+    glDeleteFramebuffers(1, &myBackBuffer);
+    glDeleteRenderbuffers(1, &myBackColour);
+    glDeleteRenderbuffers(1, &myBackDepth);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(myContext));
     myWindow->detachDevice();
 }
@@ -135,9 +139,40 @@ HRESULT GlDevice::_apply(D3DPRESENT_PARAMETERS& params) {
         core::logMessage("%s(): %s %d: %s", "platform::GlDevice::_apply", "swap interval", mySwapInterval,
                          SDL_GetError());
     }
+    if (!_makeBackBuffer(params.BackBufferWidth, params.BackBufferHeight)) {
+        return D3DERR_INVALIDCALL;
+    }
     glViewport(0, 0, static_cast<GLsizei>(params.BackBufferWidth), static_cast<GLsizei>(params.BackBufferHeight));
     _checkGl("platform::GlDevice::_apply");
     return S_OK;
+}
+
+bool GlDevice::_makeBackBuffer(UINT width, UINT height) {
+    if (width == 0 || height == 0) {
+        core::logMessage("ERROR: %s(): %s", "platform::GlDevice::_makeBackBuffer", "empty back buffer");
+        return false;
+    }
+    if (!myBackBuffer) {
+        glGenFramebuffers(1, &myBackBuffer);
+        glGenRenderbuffers(1, &myBackColour);
+        glGenRenderbuffers(1, &myBackDepth);
+    }
+    const GLsizei w = static_cast<GLsizei>(width);
+    const GLsizei h = static_cast<GLsizei>(height);
+    glBindRenderbuffer(GL_RENDERBUFFER, myBackColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, myBackDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, myBackBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, myBackColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, myBackDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        core::logMessage("ERROR: %s(): %s %ux%u", "platform::GlDevice::_makeBackBuffer", "incomplete", width,
+                         height);
+        return false;
+    }
+    return true;
 }
 
 HRESULT GlDevice::TestCooperativeLevel() {
@@ -175,7 +210,20 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     if (myCapture) {
         readBackBuffer(myLastFrame, myLastFrameWidth, myLastFrameHeight);
     }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(myWindow->sdl(), &drawableWidth, &drawableHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, myBackBuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool scissor = myState.scissorTest;
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(myParams.BackBufferWidth), static_cast<GLint>(myParams.BackBufferHeight),
+                      0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     SDL_GL_SwapWindow(myWindow->sdl());
+    glBindFramebuffer(GL_FRAMEBUFFER, myBackBuffer);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
     ++myPresents;
     _checkGl("platform::GlDevice::Present");
     return S_OK;
@@ -274,7 +322,8 @@ bool GlDevice::readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int& 
     }
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(height));
-    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, myBackBuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     // GL rows run bottom up.

@@ -5,6 +5,11 @@
 // context: a lost device exists only when a test forces one, while
 // resizing, full-screen switching and vsync changes still take the
 // lost-then-reset road through the shell.
+//
+// The back buffer is a framebuffer object of exactly the size the present
+// parameters ask for, whatever the window system makes of the window;
+// Present copies it onto the window. Render target 0 is that framebuffer
+// (backBufferFramebuffer()), never GL's default one.
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +61,7 @@ public:
     bool saveBackBufferPng(const char* path);
     // GL errors seen since creation (each is also logged).
     int glErrors() const { return myGlErrors; }
+    unsigned backBufferFramebuffer() const { return myBackBuffer; }
 
 protected:
     // The state GL is left in between calls. Render, sampler and stage
@@ -75,6 +81,8 @@ protected:
     void _makeCurrent();
     void _checkGl(const char* where);
     void _restoreWriteMasks();
+    // (Re)makes the back-buffer framebuffer at the parameters' size.
+    bool _makeBackBuffer(UINT width, UINT height);
 
     Window* myWindow;
     void* myContext;
@@ -92,6 +100,9 @@ protected:
     int myLastFrameHeight = 0;
     int myPresents = 0;
     int myGlErrors = 0;
+    unsigned myBackBuffer = 0;
+    unsigned myBackColour = 0;
+    unsigned myBackDepth = 0;
 };
 
 }  // namespace platform

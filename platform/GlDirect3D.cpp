@@ -69,6 +69,10 @@ HRESULT GlDirect3D::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, 
     if (SDL_GetDisplayMode(0, static_cast<int>(mode), &m) != 0) {
         return D3DERR_INVALIDCALL;
     }
+    // Some drivers list a mode without a size: it stands for the desktop.
+    if ((m.w <= 0 || m.h <= 0) && SDL_GetDesktopDisplayMode(0, &m) != 0) {
+        return D3DERR_INVALIDCALL;
+    }
     *out = {static_cast<UINT>(m.w), static_cast<UINT>(m.h), static_cast<UINT>(m.refresh_rate), D3DFMT_X8R8G8B8};
     return S_OK;
 }
