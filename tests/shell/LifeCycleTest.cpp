@@ -254,3 +254,37 @@ TEST_F(LifeCycleTest, MessagesReachTheApplicationFirst) {
     EXPECT_NE(dxut::shell::getDevice(), nullptr);
     EXPECT_EQ(dxut::shell::getWindow(), window);
 }
+
+TEST_F(LifeCycleTest, PaintWhilePausedRendersAndPresentsOnce) {
+    ASSERT_EQ(start(), S_OK);
+    const HWND window = dxut::shell::getWindow();
+    pumpMessages();
+    const int renders = myApp.myRenders;
+    const int presents = device()->presentCount();
+    // Not paused: painting is the loop's business.
+    dxut::shell::wndProc(window, WM_PAINT, 0, 0);
+    EXPECT_EQ(myApp.myRenders, renders);
+    dxut::shell::pause(false, true);
+    ASSERT_TRUE(platform::injectWindowEvent(window, platform::WindowEvent::EXPOSE));
+    pumpMessages();
+    EXPECT_EQ(myApp.myRenders, renders + 1);
+    EXPECT_EQ(device()->presentCount(), presents + 1);
+    // A lost device found by that Present is marked.
+    device()->forceLost(1);
+    dxut::shell::wndProc(window, WM_PAINT, 0, 0);
+    EXPECT_TRUE(dxut::shell::isDeviceLost());
+}
+
+TEST_F(LifeCycleTest, DeactivationInFullScreenPausesUntilReactivated) {
+    ASSERT_EQ(start(false), S_OK);
+    const HWND window = dxut::shell::getWindow();
+    dxut::shell::wndProc(window, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(dxut::shell::isActive());
+    EXPECT_TRUE(dxut::shell::isRenderingPaused());
+    EXPECT_TRUE(dxut::shell::isTimePaused());
+    dxut::shell::wndProc(window, WM_ACTIVATEAPP, 0, 0);  // a second one pauses no deeper
+    dxut::shell::wndProc(window, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(dxut::shell::isActive());
+    EXPECT_FALSE(dxut::shell::isRenderingPaused());
+    EXPECT_FALSE(dxut::shell::isTimePaused());
+}
