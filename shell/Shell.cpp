@@ -194,6 +194,7 @@ void clearState() {
     s.myCombos.clear();
     s.myTimer = Timer();
     s.myLockFlag = true;
+    s.myFrameCount = 0;
     locStepAccumulator = 0.0f;
     locSimulationTime = 0.0;
 }
