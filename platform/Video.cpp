@@ -63,10 +63,17 @@ bool acquireVideo() {
         ++locUsers;
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // Started once and kept to the end of the process: shutting video down
+    // unloads the OpenGL driver, and a later start would load it again.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) &&
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         core::logMessage("ERROR: %s(): %s", "platform::acquireVideo", SDL_GetError());
         return false;
     }
+    // One reference of our own keeps the OpenGL driver loaded while windows
+    // come and go (SDL unloads it with the last OpenGL window otherwise).
+    static const bool theGlLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)theGlLoaded;
     locUsers = 1;
     setCursorBackend(&locCursorBackend);
     return true;
@@ -78,8 +85,11 @@ void releaseVideo() {
     }
     if (--locUsers == 0) {
         setCursorBackend(nullptr);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     }
+}
+
+bool videoDriverLoaded() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 bool videoStarted() {
@@ -87,7 +97,7 @@ bool videoStarted() {
 }
 
 bool videoHeadless() {
-    if (locUsers <= 0) {
+    if (!videoDriverLoaded()) {
         return true;
     }
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Cursor.h"
+#include "platform/Video.h"
 #include "platform/Window.h"
 #include "support/LogCapture.h"
 #include "win32/GdiSplash.h"
@@ -75,7 +76,7 @@ TEST(GdiSplashTest, NoPictureMeansNoWindow) {
 
 TEST(GdiSplashTest, NoVideoDriverSkipsTheSplashWithALogLine) {
     // Only before video has started in this process.
-    if (platform::Window::first()) {
+    if (platform::videoDriverLoaded()) {
         GTEST_SKIP() << "video already started";
     }
     const char* old = std::getenv("SDL_VIDEODRIVER");
