@@ -23,6 +23,9 @@ if [ "$sanitize" = ON ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # Mesa's software rasterizer draws on the calling thread: its worker
+  # threads, alive at exit, can crash LeakSanitizer's scan of the threads.
+  export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 fi
 
 fuzz=OFF

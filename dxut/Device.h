@@ -1,0 +1,16 @@
+#pragma once
+// What every render pass receives: the device of this frame, and an
+// optional draw-statistics registry. Owns nothing.
+
+#include "platform/D3D9.h"
+
+namespace dxut {
+
+class DrawStatistics;
+
+struct Device {
+    DrawStatistics* myStatistics;
+    IDirect3DDevice9* myDevice;
+};
+
+}  // namespace dxut
