@@ -8,6 +8,7 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/SdlAudioDevice.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
 
@@ -90,9 +91,13 @@ void translateWindowEvent(const SDL_WindowEvent& e) {
     int height = 0;
     switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Sound goes quiet while the program is in the background, as the
+        // game's buffers have no global focus.
+        platform::SdlAudioDevice::pauseAll(false);
         post(window, WM_ACTIVATEAPP, 1, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        platform::SdlAudioDevice::pauseAll(true);
         post(window, WM_ACTIVATEAPP, 0, 0);
         break;
     case SDL_WINDOWEVENT_EXPOSED:

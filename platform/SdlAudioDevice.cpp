@@ -56,6 +56,11 @@ void SdlAudioDevice::pauseAll(bool paused) {
     }
 }
 
+bool SdlAudioDevice::allPaused() {
+    std::lock_guard<std::mutex> guard(locDevicesMutex);
+    return locPaused;
+}
+
 SdlAudioDevice::~SdlAudioDevice() {
     {
         std::lock_guard<std::mutex> guard(locDevicesMutex);

@@ -18,6 +18,7 @@ public:
     // Pauses or resumes every open output, and outputs opened later (the
     // application pauses sound while it is inactive).
     static void pauseAll(bool paused);
+    static bool allPaused();
 
     ~SdlAudioDevice();
     SdlAudioDevice(const SdlAudioDevice&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/SdlAudioDevice.h"
 #include "platform/Window.h"
 #include "support/LogCapture.h"
 
@@ -173,6 +174,15 @@ TEST_F(WindowMessagesTest, WindowEventsBecomeActivationSizePaintAndClose) {
     EXPECT_EQ(locSeen[1].message, WM_DESTROY);
     EXPECT_EQ(platform::Window::fromHandle(myHandle()), nullptr);
     EXPECT_EQ(SendMessageA(myHandle(), WM_PAINT, 0, 0), 0);
+}
+
+TEST_F(WindowMessagesTest, SoundPausesWhileTheWindowIsInTheBackground) {
+    ASSERT_TRUE(platform::injectWindowEvent(myHandle(), platform::WindowEvent::DEACTIVATE));
+    drain();
+    EXPECT_TRUE(platform::SdlAudioDevice::allPaused());
+    ASSERT_TRUE(platform::injectWindowEvent(myHandle(), platform::WindowEvent::ACTIVATE));
+    drain();
+    EXPECT_FALSE(platform::SdlAudioDevice::allPaused());
 }
 
 TEST_F(WindowMessagesTest, QuitFromTheSystemAsksTheWindowToClose) {
