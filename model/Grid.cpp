@@ -315,12 +315,17 @@ void Grid::rayCastCore(uint32_t index, const core::Vec3f& from, const core::Vec3
 bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float height,
                  core::Vec3f& position, Door** touchedDoor) const {
   bool touched = false;
+  // The same box for all eight probes.
+  core::Aabb shields;
+  if (missionTimes) {
+    shields = shieldsBox(missionTimes, now, *this);
+  }
   for (int k = 0; k < 8; ++k) {
     const core::Vec3f from = position + core::Vec3f{0.0f, height, 0.0f};
     const core::Vec3f to = from + ring[k];
     RayHit hit;
     if (missionTimes) {
-      hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
+      hit.testBox(shields, from, to, nullptr, "shields");
     }
     const uint32_t a = pointCell(from);
     if (a != NO_CELL && a == pointCell(to)) {

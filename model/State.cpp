@@ -8,6 +8,7 @@
 #include "model/IEventTarget.h"
 #include "model/Hero.h"
 #include "model/Lazor.h"
+#include "model/LazorHit.h"
 #include "model/Mission.h"
 #include "model/Random.h"
 #include "model/Sentry.h"
@@ -56,12 +57,40 @@ void State::tick(IEventTarget& target) {
     return;
   }
   ++myTick;
+  // A listener may end the mission from inside any step; the rest of the
+  // tick is then skipped.
   myRuntime->update(*this, target);
+  if (!myRuntime) {
+    return;
+  }
   Door::updateAll(*this, target);
-  // The heroes' update joins here, in array order.
+  for (Hero& hero : myHeroes) {
+    if (!myRuntime) {
+      return;
+    }
+    if (!hero.myCharacter) {
+      continue;
+    }
+    if (hero.myCaughtBy) {
+      hero.updateCaught(*this, target);
+    } else {
+      hero.update(*this, target);
+    }
+  }
+  if (!myRuntime) {
+    return;
+  }
   Sentry::updateAll(*this, target);
-  // Projectiles, then the beasts' update join here.
-  if (!BEAST_ENABLE.myValue) {
+  if (!myRuntime) {
+    return;
+  }
+  Lazor::updateAll(*this, target);
+  if (!myRuntime) {
+    return;
+  }
+  if (BEAST_ENABLE.myValue) {
+    BeastBase::updateAll(*this, target);
+  } else {
     BeastBase::deleteAll();
   }
   if (!myRuntime) {
@@ -116,6 +145,37 @@ void State::onCoreDone(Hero* hero, Core* core) {
   }
   if (myRuntime) {
     myRuntime->onCoreDone(t);
+  }
+}
+
+void State::_beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target) {
+  const uint32_t id = beast->id();
+  const float now = state.now();
+  for (Hero& hero : state.myHeroes) {
+    if (!hero.myCharacter) {
+      continue;
+    }
+    const float d = (beast->myPosition - hero.myPosition).length();
+    if (Hero::CATCH_ENABLE.myValue && d < Hero::CATCH_RADIUS_MODULATOR.myValue * 8.0f && !hero.myCaughtBy) {
+      beast->myWord &= ~BeastBase::CEILING_BIT;
+      hero.myCaughtBy = beast;
+      hero.myFlops = Hero::FLOPS;
+      hero.myNextFlop = now;
+    }
+    if ((hero.myFlags & Hero::FLAG_MELEE) != 0 && (hero.myButtons & Hero::IN_FIRE) != 0 &&
+        d < Hero::MELEE_RADIUS_MODULATOR.myValue * 8.0f && hero.passesAimCheck(*beast)) {
+      LazorHit hit;
+      hit.myShooter = &hero;
+      hit.myPosition = beast->myPose.myAimPoint;
+      hit.myVelocity = hero.forward() * Hero::MELEE_SPEED.myValue;
+      hit.myHitPoints = beast->hitPoints() > 0 ? beast->hitPoints() - 1 : 0;
+      target.onBeastHit(hit, beast);
+      // The beast may be gone if a listener ended the mission.
+      const auto it = BEASTS.find(id);
+      if (!state.myRuntime || it == BEASTS.end() || it->second.get() != beast) {
+        return;
+      }
+    }
   }
 }
 

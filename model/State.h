@@ -12,6 +12,7 @@
 
 namespace dwek::model {
 
+class BeastBase;
 class Character;
 class Core;
 class IEventTarget;
@@ -57,6 +58,8 @@ public:
   uint32_t heroIndex(const IShooter* shooter) const;
 
   void _resetHeroes(const core::Vec3f& start, Character* character);
+  // Catching and melee of one beast against the heroes in play.
+  static void _beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target);
 };
 
 }  // namespace dwek::model
