@@ -29,18 +29,24 @@ BeastBase::Flock locFlock;
 // Ends the flock whatever way updateAll returns.
 struct FlockScope {
   FlockScope() {
-    locFlock.myBeasts.clear();
-    locFlock.myPositions.clear();
+    clear();
     for (const auto& [id, beast] : BEASTS) {
       locFlock.myBeasts.push_back(beast.get());
-      locFlock.myPositions.push_back(beast->myPosition);
+      locFlock.myX.push_back(beast->myPosition.x);
+      locFlock.myY.push_back(beast->myPosition.y);
+      locFlock.myZ.push_back(beast->myPosition.z);
     }
     locFlock.myActive = true;
   }
   ~FlockScope() {
     locFlock.myActive = false;
+    clear();
+  }
+  static void clear() {
     locFlock.myBeasts.clear();
-    locFlock.myPositions.clear();
+    locFlock.myX.clear();
+    locFlock.myY.clear();
+    locFlock.myZ.clear();
   }
 };
 
@@ -80,9 +86,10 @@ BeastBase::BeastBase(const core::Vec3f& position) : myPosition(position) {
 BeastBase::~BeastBase() {
   Hero::forgetBeast(this);
   if (locFlock.myActive) {
-    for (BeastBase*& b : locFlock.myBeasts) {
-      if (b == this) {
-        b = nullptr;
+    for (size_t i = 0; i < locFlock.myBeasts.size(); ++i) {
+      if (locFlock.myBeasts[i] == this) {
+        locFlock.myBeasts[i] = nullptr;
+        locFlock.setPosition(i, core::Vec3f{GONE, GONE, GONE});
       }
     }
   }
@@ -168,7 +175,7 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
         return;
       }
       if (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast) {
-        locFlock.myPositions[slot] = beast->myPosition;
+        locFlock.setPosition(slot, beast->myPosition);
       }
     }
     it = BEASTS.upper_bound(id);

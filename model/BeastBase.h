@@ -66,13 +66,21 @@ public:
   static core::Vec3f randomHeading();
 
   // While updateAll runs: the beasts in id order with their positions as
-  // flat arrays, so the spacing pass over the others stays cheap. Entries
-  // of beasts removed meanwhile are null. Empty outside updateAll.
+  // flat arrays, so the spacing pass over the others stays cheap. A beast
+  // removed meanwhile has a null entry and a position far outside the ship.
+  // Empty outside updateAll.
   struct Flock {
     std::vector<BeastBase*> myBeasts;
-    std::vector<core::Vec3f> myPositions;
+    std::vector<float> myX, myY, myZ;
     bool myActive = false;
+
+    void setPosition(size_t i, const core::Vec3f& p) {
+      myX[i] = p.x;
+      myY[i] = p.y;
+      myZ[i] = p.z;
+    }
   };
+  static constexpr float GONE = 1.0e30f;
   static const Flock& flock();
 
 protected:

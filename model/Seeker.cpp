@@ -83,21 +83,28 @@ void Seeker::_updateScare(const State& state, IEventTarget& target) {
 
 void Seeker::_separate(const State& state) {
   const float spacing2 = BEAST_SPACING * BEAST_SPACING;
+  // On a local copy: the loop then never reloads it through the arrays.
+  core::Vec3f p = myPosition;
   const auto keepApart = [&](const core::Vec3f& other) {
-    const core::Vec3f away = myPosition - other;
+    const float dx = p.x - other.x;
+    if (dx * dx >= spacing2 * 1.001f) {
+      return;
+    }
+    const core::Vec3f away = p - other;
     // The squared test only rejects; the distance itself decides.
     const float d2 = away.dot(away);
     if (d2 > 0.0f && d2 < spacing2 * 1.001f && away.length() < BEAST_SPACING) {
-      myPosition = other + away.normalized() * BEAST_SPACING;
-      myPosition.y = 0.0f;
+      p = other + away.normalized() * BEAST_SPACING;
+      p.y = 0.0f;
     }
   };
   const Flock& flock = BeastBase::flock();
   if (flock.myActive) {
     const size_t n = flock.myBeasts.size();
     for (size_t i = 0; i < n; ++i) {
-      if (flock.myBeasts[i] && flock.myBeasts[i] != this) {
-        keepApart(flock.myPositions[i]);
+      const BeastBase* other = flock.myBeasts[i];
+      if (other && other != this) {
+        keepApart(core::Vec3f{flock.myX[i], flock.myY[i], flock.myZ[i]});
       }
     }
   } else {
@@ -108,13 +115,14 @@ void Seeker::_separate(const State& state) {
     }
   }
   for (const Hero& hero : state.myHeroes) {
-    const core::Vec3f away = myPosition - hero.myPosition;
+    const core::Vec3f away = p - hero.myPosition;
     const float d = away.length();
     if (d > 0.0f && d < HERO_SPACING) {
-      myPosition = hero.myPosition + away.normalized() * HERO_SPACING;
-      myPosition.y = 0.0f;
+      p = hero.myPosition + away.normalized() * HERO_SPACING;
+      p.y = 0.0f;
     }
   }
+  myPosition = p;
 }
 
 void Seeker::update(State& state, IEventTarget& target) {

@@ -52,10 +52,27 @@ void State::_resetHeroes(const core::Vec3f& start, Character* character) {
   }
 }
 
+namespace {
+
+// Door and core lookups by table for the span of a tick.
+struct CellIndexScope {
+  CellIndexScope() {
+    Door::indexCells(true);
+    Core::indexCells(true);
+  }
+  ~CellIndexScope() {
+    Door::indexCells(false);
+    Core::indexCells(false);
+  }
+};
+
+}  // namespace
+
 void State::tick(IEventTarget& target) {
   if (!myRuntime) {
     return;
   }
+  const CellIndexScope index;
   ++myTick;
   // A listener may end the mission from inside any step; the rest of the
   // tick is then skipped.

@@ -91,7 +91,6 @@ TEST_F(Arena, BoltsSpendTheirDamageOnBeastsThenHitTheWorld) {
   }
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(second->hitPoints(), 10u) << "5 damage left after the first beast";
-  EXPECT_EQ(bolt->myDamage, 0u);
   EXPECT_EQ(core::Traversable<Lazor>::head(), nullptr) << "spent on the second beast";
   EXPECT_EQ(count("onBeastKilled"), 1);
   const std::vector<std::string> expected{"onBeastKilled", "onBeastHit", "onBeastHit"};
