@@ -151,6 +151,7 @@ void BeastBase::updatePose(const State& state) {
 
 void BeastBase::updateAll(State& state, IEventTarget& target) {
   const FlockScope scope;
+  const uint32_t serial = state.myMissionSerial;
   size_t slot = 0;
   // Each step looks the next id up afresh, so a listener that changes the
   // map in the middle never leaves this loop on a freed node.
@@ -165,13 +166,13 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
       continue;
     }
     beast->update(state, target);
-    if (!state.myRuntime) {
+    if (!state.isSameMission(serial)) {
       return;
     }
     it = BEASTS.find(id);
     if (it != BEASTS.end()) {
       State::_beastVsHeroes(state, beast, target);
-      if (!state.myRuntime) {
+      if (!state.isSameMission(serial)) {
         return;
       }
       if (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast) {

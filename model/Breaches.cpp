@@ -50,8 +50,13 @@ int Breaches::status(const State& state) const {
 
 void Breaches::update(State& state, IEventTarget& target) {
   const float now = state.now();
+  const uint32_t serial = state.myMissionSerial;
   if (BREACH_TIMERS.size() < myBreachSites && _breachDue(now)) {
     _openBreach(state.myGrid, target, now);
+    // A listener may have ended the mission, and this runtime with it.
+    if (!state.isSameMission(serial)) {
+      return;
+    }
   }
   // By key, so a timer map changed by a listener never leaves a dangling
   // iterator behind.

@@ -121,21 +121,27 @@ void Door::updateAll(State& state, IEventTarget& target) {
       target.onDoorToggled(airlock->cell());
     }
   }
+  const uint32_t serial = state.myMissionSerial;
   const float step = SPEED.myValue / 60.0f;
-  for (auto& [cell, door] : DOORS) {
+  // By key, and only while the mission that began the loop runs: a listener
+  // may end it inside onDoorStopped.
+  for (auto it = DOORS.begin(); it != DOORS.end() && state.isSameMission(serial);) {
+    const uint32_t cell = it->first;
+    Door* door = it->second.get();
     if (door->myTargetOpen == 1 && door->myOpen < 1.0f) {
       door->myOpen += step;
       if (door->myOpen >= 1.0f) {
         door->myOpen = 1.0f;
-        target.onDoorStopped(door.get());
+        target.onDoorStopped(door);
       }
     } else if (door->myTargetOpen == 0 && door->myOpen > 0.0f) {
       door->myOpen -= step;
       if (door->myOpen <= 0.0f) {
         door->myOpen = 0.0f;
-        target.onDoorStopped(door.get());
+        target.onDoorStopped(door);
       }
     }
+    it = DOORS.upper_bound(cell);
   }
 }
 

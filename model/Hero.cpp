@@ -211,6 +211,10 @@ bool Hero::hasInfravision() const {
   return false;
 }
 
+bool Hero::_stillPlaying(const State& state, uint32_t serial) const {
+  return myCharacter && state.isSameMission(serial);
+}
+
 bool Hero::_isDownloading(float now) const {
   if (!myCharacter) {
     return false;
@@ -258,6 +262,7 @@ void Hero::_pickAutotarget(const State& state, const core::Vec3f& muzzle, float 
 }
 
 void Hero::_fire(State& state, IEventTarget& target, float now) {
+  const uint32_t serial = state.myMissionSerial;
   const bool autotargeting = myCharacter->hasInstall(AUTOTARGET_BIT);
   const bool due = (myButtons & IN_FIRE) != 0 && myNextFireTime < now;
   if (!autotargeting && !due) {
@@ -275,7 +280,7 @@ void Hero::_fire(State& state, IEventTarget& target, float now) {
                                              rotated(core::Vec3f{0.0f, 0.0f, 33.0f});
   const core::Vec3f direction = (aim - muzzle).normalized();
   target.onHeroFired(this, muzzle, direction);
-  if (!myCharacter) {
+  if (!_stillPlaying(state, serial)) {
     return;
   }
   myLastFireTime = now;
@@ -287,7 +292,7 @@ void Hero::_fire(State& state, IEventTarget& target, float now) {
 }
 
 void Hero::_downloads(State& state, IEventTarget& target, float now) {
-  (void)state;
+  const uint32_t serial = state.myMissionSerial;
   Core* p = reachableCore();
   if (p) {
     if (p->myCell != myCoreZone) {
@@ -298,7 +303,7 @@ void Hero::_downloads(State& state, IEventTarget& target, float now) {
     myDownloadStart = -1000.0f;
     target.onCoreZoneLeft(this);
   }
-  if (!myCharacter) {
+  if (!_stillPlaying(state, serial)) {
     return;
   }
   if (_isDownloading(now)) {
@@ -314,7 +319,7 @@ void Hero::_downloads(State& state, IEventTarget& target, float now) {
     const uint32_t cell = myDownloadCore;
     myDownloadCore = 0;
     target.onDownloadFinished(this, Core::find(cell));
-    if (!myCharacter) {
+    if (!_stillPlaying(state, serial)) {
       return;
     }
   }
@@ -325,7 +330,7 @@ void Hero::_downloads(State& state, IEventTarget& target, float now) {
       myDownloadCore = core->myCell;
       myDownloadStart = now;
       target.onDownloadStarted(this, core);
-      if (!myCharacter) {
+      if (!_stillPlaying(state, serial)) {
         return;
       }
     }
@@ -372,7 +377,8 @@ void Hero::_shieldPanels(State& state, IEventTarget& target, float now) {
 }
 
 void Hero::update(State& state, IEventTarget& target) {
-  if (!myCharacter) {
+  const uint32_t serial = state.myMissionSerial;
+  if (!_stillPlaying(state, serial)) {
     return;
   }
   const float now = state.now();
@@ -381,24 +387,24 @@ void Hero::update(State& state, IEventTarget& target) {
   myAutotarget = nullptr;
   if ((myFlags & FLAG_MELEE) == 0 && holdsAmmunition(*myCharacter)) {
     _fire(state, target, now);
-    if (!myCharacter) {
+    if (!_stillPlaying(state, serial)) {
       return;
     }
   }
   _downloads(state, target, now);
-  if (!myCharacter) {
+  if (!_stillPlaying(state, serial)) {
     return;
   }
   myUseTarget = 0;
   _doorPanels(state, target);
   _shieldPanels(state, target, now);
-  if (!myCharacter) {
+  if (!_stillPlaying(state, serial)) {
     return;
   }
   if (_isPressed(IN_INFRAVISION) && hasInfravision()) {
     myFlags ^= FLAG_INFRAVISION;
     target.onInfravisionToggled(this);
-    if (!myCharacter) {
+    if (!_stillPlaying(state, serial)) {
       return;
     }
   }
@@ -421,7 +427,7 @@ void Hero::update(State& state, IEventTarget& target) {
       }
       myLastHeartbeat = now;
       target.onHeartbeat(this);
-      if (!myCharacter) {
+      if (!_stillPlaying(state, serial)) {
         return;
       }
     }
@@ -433,6 +439,7 @@ void Hero::updateCaught(State& state, IEventTarget& target) {
   if (!myCharacter || !myCaughtBy) {
     return;
   }
+  const uint32_t serial = state.myMissionSerial;
   const float now = state.now();
   if (now > myNextFlop) {
     if (myFlops > 0) {
@@ -446,7 +453,7 @@ void Hero::updateCaught(State& state, IEventTarget& target) {
     myPosition.z += signedUnit();
     myNextFlop = now + FLOP_INTERVAL.myValue;
     target.onHeroFlopped(this);
-    if (!myCaughtBy) {
+    if (!myCaughtBy || !state.isSameMission(serial)) {
       return;
     }
   }

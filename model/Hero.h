@@ -129,6 +129,9 @@ private:
     return (myButtons & bit) != 0 && (myPrevButtons & bit) == 0;
   }
   bool _isDownloading(float now) const;
+  // Still carrying a Character in the mission that began the step: a
+  // listener may end or restart the mission inside any event.
+  bool _stillPlaying(const State& state, uint32_t serial) const;
   void _walk(const State& state);
   void _fire(State& state, IEventTarget& target, float now);
   void _pickAutotarget(const State& state, const core::Vec3f& muzzle, float now);

@@ -84,6 +84,7 @@ void Lazor::updateAll(State& state, IEventTarget& target) {
   const float* times = state.missionTimes();
   const float now = state.now();
   const Grid& grid = state.myGrid;
+  const uint32_t serial = state.myMissionSerial;
   for (Lazor* lazor = head(); lazor; lazor = locNext) {
     locCurrent = lazor;
     locCurrentGone = false;
@@ -96,7 +97,7 @@ void Lazor::updateAll(State& state, IEventTarget& target) {
     for (auto it = BEASTS.begin(); it != BEASTS.end();) {
       const uint32_t id = it->first;
       spent = lazor->_hitBeast(previous, *it->second, target);
-      if (locCurrentGone || !state.myRuntime) {
+      if (locCurrentGone || !state.isSameMission(serial)) {
         break;
       }
       if (spent) {
@@ -104,11 +105,11 @@ void Lazor::updateAll(State& state, IEventTarget& target) {
       }
       it = BEASTS.upper_bound(id);
     }
+    if (!state.isSameMission(serial)) {
+      break;
+    }
     if (locCurrentGone) {
       continue;
-    }
-    if (!state.myRuntime) {
-      break;
     }
     if (spent) {
       delete lazor;
@@ -134,7 +135,7 @@ void Lazor::updateAll(State& state, IEventTarget& target) {
       if (!locCurrentGone) {
         delete lazor;
       }
-      if (!state.myRuntime) {
+      if (!state.isSameMission(serial)) {
         break;
       }
     } else if (!insideLevel(lazor->myPosition)) {

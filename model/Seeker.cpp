@@ -126,6 +126,7 @@ void Seeker::_separate(const State& state) {
 }
 
 void Seeker::update(State& state, IEventTarget& target) {
+  const uint32_t serial = state.myMissionSerial;
   if (myTarget) {
     core::Vec3f point;
     if (state.myNavigation.moveTarget(state.myGrid, myPosition, myTarget->position(), point)) {
@@ -135,7 +136,7 @@ void Seeker::update(State& state, IEventTarget& target) {
     _pickTarget(state);
   }
   _updateScare(state, target);
-  if (!state.myRuntime) {
+  if (!state.isSameMission(serial)) {
     return;
   }
   myPosition += myHeading * STEP;
@@ -147,7 +148,7 @@ void Seeker::update(State& state, IEventTarget& target) {
     myHeading = randomHeading();
     if (touched && touched != grid.myAirlock && touched->myOpen < 1.0f) {
       target.onDoorDamaged(touched);
-      if (!state.myRuntime) {
+      if (!state.isSameMission(serial)) {
         return;
       }
     }

@@ -77,10 +77,11 @@ core::Vec3f Sentry::position() const { return cellCenter(myCell); }
 void Sentry::updateAll(State& state, IEventTarget& target) {
   // By key, so a listener that changes the map never leaves this loop on a
   // freed node.
+  const uint32_t serial = state.myMissionSerial;
   for (auto it = SENTRIES.begin(); it != SENTRIES.end();) {
     const uint32_t cell = it->first;
     it->second->_update(state, target);
-    if (!state.myRuntime) {
+    if (!state.isSameMission(serial)) {
       return;
     }
     it = SENTRIES.upper_bound(cell);
@@ -129,9 +130,9 @@ void Sentry::_update(State& state, IEventTarget& target) {
   angles.fromDirection(direction);
   myYaw = angles.yaw;
   myPitch = angles.pitch;
-  const uint32_t cell = myCell;
+  const uint32_t serial = state.myMissionSerial;
   target.onSentryFired(this, muzzlePosition(), direction);
-  if (!state.myRuntime || find(cell) != this) {
+  if (!state.isSameMission(serial)) {
     return;
   }
   --myAmmunition;

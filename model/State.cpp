@@ -73,16 +73,17 @@ void State::tick(IEventTarget& target) {
     return;
   }
   const CellIndexScope index;
+  const uint32_t serial = myMissionSerial;
   ++myTick;
   // A listener may end the mission from inside any step; the rest of the
   // tick is then skipped.
   myRuntime->update(*this, target);
-  if (!myRuntime) {
+  if (!isSameMission(serial)) {
     return;
   }
   Door::updateAll(*this, target);
   for (Hero& hero : myHeroes) {
-    if (!myRuntime) {
+    if (!isSameMission(serial)) {
       return;
     }
     if (!hero.myCharacter) {
@@ -94,15 +95,15 @@ void State::tick(IEventTarget& target) {
       hero.update(*this, target);
     }
   }
-  if (!myRuntime) {
+  if (!isSameMission(serial)) {
     return;
   }
   Sentry::updateAll(*this, target);
-  if (!myRuntime) {
+  if (!isSameMission(serial)) {
     return;
   }
   Lazor::updateAll(*this, target);
-  if (!myRuntime) {
+  if (!isSameMission(serial)) {
     return;
   }
   if (BEAST_ENABLE.myValue) {
@@ -110,7 +111,7 @@ void State::tick(IEventTarget& target) {
   } else {
     BeastBase::deleteAll();
   }
-  if (!myRuntime) {
+  if (!isSameMission(serial)) {
     return;
   }
   const int result = myRuntime->status(*this);
@@ -120,6 +121,7 @@ void State::tick(IEventTarget& target) {
 }
 
 void State::clear() {
+  ++myMissionSerial;
   Lazor::deleteAll();
   BeastBase::deleteAll();
   Core::deleteAll();
@@ -166,7 +168,7 @@ void State::onCoreDone(Hero* hero, Core* core) {
 }
 
 void State::_beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target) {
-  const uint32_t id = beast->id();
+  const uint32_t serial = state.myMissionSerial;
   const float now = state.now();
   for (Hero& hero : state.myHeroes) {
     if (!hero.myCharacter) {
@@ -187,9 +189,8 @@ void State::_beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target)
       hit.myVelocity = hero.forward() * Hero::MELEE_SPEED.myValue;
       hit.myHitPoints = beast->hitPoints() > 0 ? beast->hitPoints() - 1 : 0;
       target.onBeastHit(hit, beast);
-      // The beast may be gone if a listener ended the mission.
-      const auto it = BEASTS.find(id);
-      if (!state.myRuntime || it == BEASTS.end() || it->second.get() != beast) {
+      // The beast is gone if a listener ended the mission.
+      if (!state.isSameMission(serial)) {
         return;
       }
     }
