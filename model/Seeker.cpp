@@ -100,11 +100,14 @@ void Seeker::_separate(const State& state) {
   };
   const Flock& flock = BeastBase::flock();
   if (flock.myActive) {
+    // Far along x rules most of them out before anything else is read.
     const size_t n = flock.myBeasts.size();
+    const float* xs = flock.myX.data();
+    const float near2 = spacing2 * 1.001f;
     for (size_t i = 0; i < n; ++i) {
-      const BeastBase* other = flock.myBeasts[i];
-      if (other && other != this) {
-        keepApart(core::Vec3f{flock.myX[i], flock.myY[i], flock.myZ[i]});
+      const float dx = p.x - xs[i];
+      if (dx * dx < near2 && flock.myBeasts[i] && flock.myBeasts[i] != this) {
+        keepApart(core::Vec3f{xs[i], flock.myY[i], flock.myZ[i]});
       }
     }
   } else {
