@@ -63,8 +63,9 @@ size_t countEvent(const std::vector<std::string>& trace, const std::string& even
 }
 
 // Walks from the start cell up to the closed airlock, opens it at its
-// start-side panel, waits for it and walks through into the ship.
-void leaveShip(MissionRunner& runner) {
+// start-side panel, waits for it and walks through into the ship. Returns
+// the input it gave.
+InputScript leaveShip(MissionRunner& runner) {
   const State& state = runner.myModel.myState;
   const Grid& grid = state.myGrid;
   const Door* airlock = grid.myAirlock;
@@ -87,6 +88,18 @@ void leaveShip(MissionRunner& runner) {
   script.myEntries.push_back({t + 100, Hero::IN_FORWARD, true, 0.0f, walkYaw});
   script.myEntries.push_back({t + 200, 0, true, 0.0f, walkYaw});
   runner.run(220, script);
+  return script;
+}
+
+// The script as text the tool reads back to the same floats.
+std::string scriptText(const InputScript& script) {
+  std::string text;
+  for (const InputScript::Entry& e : script.myEntries) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%u %u %.9g %.9g\n", e.myTick, e.myBits, e.myPitch, e.myYaw);
+    text += line;
+  }
+  return text;
 }
 
 TEST(InputScript, ParsesAndRefuses) {
@@ -242,6 +255,33 @@ TEST(SimMission, CaughtMarineFlopsAndDies) {
   EXPECT_EQ(countEvent(runner.myTrace, "onHeroFlopped"), 13u);
   EXPECT_EQ(runner.myTrace.back().substr(runner.myTrace.back().find(' ')), " onMissionEnd 1");
   EXPECT_FALSE(runner.myCharacter.isAlive());
+}
+
+// Scripted input alone: the marine leaves the start cell, the beasts find
+// and catch him, he flops and dies; the tool saves the dead recruit.
+TEST(SimMission, ToolRunsAScriptedDeathAndSavesTheRecord) {
+  ASSERT_TRUE(loadTable());
+  MissionRunner runner;
+  runner.start(2024, &crawlersHard, 0);
+  const InputScript script = leaveShip(runner);
+  testsupport::TempDir dir;
+  const std::string input = writeFile(dir, "leave.txt", scriptText(script));
+  const std::string roster = dir.path() + "/characters.txt";
+  int status = -1;
+  const std::vector<std::string> lines =
+      runTool("2024 --ticks 36000 --input " + input + " --roster " + roster, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(countEvent(lines, "onHeroFlopped"), 13u);
+  EXPECT_EQ(lines[lines.size() - 4].substr(0, 9), "status 1 ");
+  EXPECT_EQ(lines[lines.size() - 2].substr(0, 21), "character 1 alive 0 m");
+  FILE* f = std::fopen(roster.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << "the record was saved";
+  char buffer[4096];
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = '\0';
+  EXPECT_NE(std::string(buffer).find("myAlive"), std::string::npos);
 }
 
 }  // namespace
