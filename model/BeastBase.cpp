@@ -1,5 +1,15 @@
 #include "model/BeastBase.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include "model/Grid.h"
+#include "model/Hero.h"
+#include "model/IShooter.h"
+#include "model/Random.h"
+#include "model/RayHit.h"
+#include "model/State.h"
+
 namespace dwek::model {
 
 std::map<uint32_t, std::unique_ptr<BeastBase>> BEASTS;
@@ -10,9 +20,62 @@ constant::Float BeastBase::HIT_IMPULSE_FACTOR("HIT_IMPULSE_FACTOR", constant::un
 
 namespace {
 
+constexpr float PI = 3.14159265358979f;
+
 uint32_t locLastId = 0;
 
+BeastBase::Flock locFlock;
+
+// Ends the flock whatever way updateAll returns.
+struct FlockScope {
+  FlockScope() {
+    clear();
+    for (const auto& [id, beast] : BEASTS) {
+      locFlock.myBeasts.push_back(beast.get());
+      locFlock.myX.push_back(beast->myPosition.x);
+      locFlock.myY.push_back(beast->myPosition.y);
+      locFlock.myZ.push_back(beast->myPosition.z);
+    }
+    locFlock.myActive = true;
+  }
+  ~FlockScope() {
+    locFlock.myActive = false;
+    clear();
+  }
+  static void clear() {
+    locFlock.myBeasts.clear();
+    locFlock.myX.clear();
+    locFlock.myY.clear();
+    locFlock.myZ.clear();
+  }
+};
+
+float signedUnit(uint32_t r) { return static_cast<float>(r % 10000u) * 0.0001f * 2.0f - 1.0f; }
+
+// Turn about y, the hero's yaw formula.
+core::Vec3f turnY(const core::Vec3f& v, float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  return core::Vec3f{v.x * c + v.z * s, v.y, v.z * c - v.x * s};
+}
+
+// Rotation of v about the unit axis by the angle (unit quaternion); a zero
+// axis leaves v as it is.
+core::Vec3f rotateAbout(const core::Vec3f& v, const core::Vec3f& axis, float angle) {
+  const float w = std::cos(angle * 0.5f);
+  const core::Vec3f q = axis * std::sin(angle * 0.5f);
+  const core::Vec3f t = q.cross(v) * 2.0f;
+  return v + t * w + q.cross(t);
+}
+
 }  // namespace
+
+void makeProbeRing(float radius, core::Vec3f ring[8]) {
+  for (int k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * (PI / 4.0f);
+    ring[k] = core::Vec3f{radius * std::sin(a), 0.0f, radius * std::cos(a)};
+  }
+}
 
 BeastBase::BeastBase(const core::Vec3f& position) : myPosition(position) {
   locLastId = (locLastId + 1) & ID_MASK;
@@ -20,7 +83,131 @@ BeastBase::BeastBase(const core::Vec3f& position) : myPosition(position) {
   setHitPoints(HIT_POINTS.myValue);
 }
 
-void BeastBase::deleteAll() { BEASTS.clear(); }
+BeastBase::~BeastBase() {
+  Hero::forgetBeast(this);
+  if (locFlock.myActive) {
+    for (size_t i = 0; i < locFlock.myBeasts.size(); ++i) {
+      if (locFlock.myBeasts[i] == this) {
+        locFlock.myBeasts[i] = nullptr;
+        locFlock.setPosition(i, core::Vec3f{GONE, GONE, GONE});
+      }
+    }
+  }
+}
+
+const BeastBase::Flock& BeastBase::flock() { return locFlock; }
+
+void BeastBase::update(State&, IEventTarget&) {}
+
+core::Vec3f BeastBase::randomHeading() {
+  const uint32_t r1 = locRandom.next();
+  const uint32_t r2 = locRandom.next();
+  return core::Vec3f{signedUnit(r2), 0.0f, signedUnit(r1)}.normalized();
+}
+
+bool BeastBase::canSee(const State& state, const IShooter* shooter) const {
+  if (!shooter) {
+    return false;
+  }
+  const core::Vec3f up{0.0f, 8.0f, 0.0f};
+  RayHit hit;
+  state.myGrid.rayCast(state.missionTimes(), state.now(), 3, myPosition + up, shooter->position() + up, hit);
+  return !hit.hit;
+}
+
+void BeastBase::updatePose(const State& state) {
+  BeastLerp& pose = myPose;
+  const float s = BeastLerp::SPEED.myValue / 60.0f;
+  if (pose.myFirst) {
+    pose.mySmoothedHeading = myHeading;
+  } else {
+    pose.mySmoothedHeading = pose.mySmoothedHeading + (myHeading - pose.mySmoothedHeading) * s;
+  }
+  pose.myYaw = std::atan2(pose.mySmoothedHeading.x, pose.mySmoothedHeading.z);
+
+  const core::Vec3f pivot{myPosition.x, 8.0f, myPosition.z};
+  const core::Vec3f ahead{10.0f * std::sin(pose.myYaw), 0.0f, 10.0f * std::cos(pose.myYaw)};
+  float feeler[2];
+  for (int i = 0; i < 2; ++i) {
+    const core::Vec3f side = turnY(ahead, i == 0 ? -PI * 0.5f : PI * 0.5f);
+    RayHit hit;
+    state.myGrid.rayCast(state.missionTimes(), state.now(), 3, pivot, pivot + side, hit);
+    feeler[i] = hit.hit ? 1.0f - hit.distance / 10.0f : 0.0f;
+  }
+  const bool ceiling = onCeiling();
+  if (feeler[1] >= feeler[0]) {
+    pose.myTargetRoll = feeler[1] * (ceiling ? -PI : PI);
+  } else {
+    pose.myTargetRoll = feeler[0] * (ceiling ? PI : -PI);
+  }
+  pose.myRoll = pose.myFirst ? pose.myTargetRoll : pose.myRoll + (pose.myTargetRoll - pose.myRoll) * s;
+
+  const core::Vec3f hang{0.0f, ceiling ? 8.0f : -8.0f, 0.0f};
+  const core::Vec3f turned = rotateAbout(hang, pose.mySmoothedHeading.normalized(), pose.myRoll);
+  pose.myBase = pivot + turned;
+  pose.myAimPoint = pose.myBase - turned.normalized() * 5.0f;
+  pose.myFirst = false;
+}
+
+void BeastBase::updateAll(State& state, IEventTarget& target) {
+  const FlockScope scope;
+  const uint32_t serial = state.myMissionSerial;
+  size_t slot = 0;
+  // Each step looks the next id up afresh, so a listener that changes the
+  // map in the middle never leaves this loop on a freed node.
+  for (auto it = BEASTS.begin(); it != BEASTS.end();) {
+    const uint32_t id = it->first;
+    BeastBase* beast = it->second.get();
+    while (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] != beast) {
+      ++slot;
+    }
+    if (beast->hitPoints() == 0) {
+      it = BEASTS.erase(it);
+      continue;
+    }
+    beast->update(state, target);
+    if (!state.isSameMission(serial)) {
+      return;
+    }
+    it = BEASTS.find(id);
+    if (it != BEASTS.end()) {
+      State::_beastVsHeroes(state, beast, target);
+      if (!state.isSameMission(serial)) {
+        return;
+      }
+      if (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast) {
+        locFlock.setPosition(slot, beast->myPosition);
+      }
+    }
+    it = BEASTS.upper_bound(id);
+  }
+}
+
+void BeastBase::deleteAll() {
+  // Moved out first, so a hero's pointer is cleared while the map no longer
+  // names the beast.
+  auto gone = std::move(BEASTS);
+  BEASTS.clear();
+  gone.clear();
+}
+
+float BeastBase::nearestDistance(const core::Vec3f& point) {
+  const BeastBase* beast = nearest(point);
+  return beast ? (beast->myPosition - point).length() : FLT_MAX;
+}
+
+BeastBase* BeastBase::nearest(const core::Vec3f& point) {
+  BeastBase* best = nullptr;
+  float bestDistance = FLT_MAX;
+  for (const auto& [id, beast] : BEASTS) {
+    const float d = (beast->myPosition - point).length();
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = beast.get();
+    }
+  }
+  return best;
+}
 
 void BeastBase::resetIds() { locLastId = 0; }
 

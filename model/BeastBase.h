@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "constant/Float.h"
 #include "constant/UnsignedInt.h"
@@ -13,6 +14,8 @@ namespace dwek::model {
 
 class Grid;
 class IEventTarget;
+class IShooter;
+class State;
 struct LazorHit;
 
 // Base of every beast. The word holds the id (bits 0-26), the ceiling flag
@@ -31,18 +34,54 @@ public:
   static constant::Float MIN_SCARE;
   static constant::Float HIT_IMPULSE_FACTOR;
 
-  virtual ~BeastBase() = default;
+  // Every hero that points at this beast (auto-target, held by) forgets it.
+  virtual ~BeastBase();
   virtual void onHit(const Grid& grid, const LazorHit& hit, IEventTarget& target) = 0;
+  // One tick of the beast's own behaviour; the catch check follows it.
+  virtual void update(State& state, IEventTarget& target);
 
   uint32_t id() const { return myWord & ID_MASK; }
   bool onCeiling() const { return (myWord & CEILING_BIT) != 0; }
   uint32_t hitPoints() const { return myWord >> 28; }
   void setHitPoints(uint32_t points) { myWord = (myWord & 0x0FFFFFFFu) | ((points & 15u) << 28); }
 
+  // The general cast with doors and cores from 8 above the beast to 8 above
+  // the shooter hits nothing.
+  bool canSee(const State& state, const IShooter* shooter) const;
+  // Eases the drawn pose towards the heading and the walls beside it.
+  void updatePose(const State& state);
+
+  // In id order: dead beasts are removed, the others updated and checked
+  // against the heroes.
+  static void updateAll(State& state, IEventTarget& target);
   static void deleteAll();
+  // Smallest distance from the point to a beast; the largest float when none.
+  static float nearestDistance(const core::Vec3f& point);
+  // The beast at that distance, the first in id order on ties; null if none.
+  static BeastBase* nearest(const core::Vec3f& point);
   // Numbers beasts from 1 again; done at every mission start, so a seed
   // replays the same within one process.
   static void resetIds();
+  // A random heading on the floor plane: two draws, x from the second.
+  static core::Vec3f randomHeading();
+
+  // While updateAll runs: the beasts in id order with their positions as
+  // flat arrays, so the spacing pass over the others stays cheap. A beast
+  // removed meanwhile has a null entry and a position far outside the ship.
+  // Empty outside updateAll.
+  struct Flock {
+    std::vector<BeastBase*> myBeasts;
+    std::vector<float> myX, myY, myZ;
+    bool myActive = false;
+
+    void setPosition(size_t i, const core::Vec3f& p) {
+      myX[i] = p.x;
+      myY[i] = p.y;
+      myZ[i] = p.z;
+    }
+  };
+  static constexpr float GONE = 1.0e30f;
+  static const Flock& flock();
 
 protected:
   // Takes the next id, sets the ceiling bit and full hit points.
@@ -50,5 +89,9 @@ protected:
 };
 
 extern std::map<uint32_t, std::unique_ptr<BeastBase>> BEASTS;
+
+// Eight points on a horizontal circle of the radius, k * 45 degrees apart
+// starting on +z.
+void makeProbeRing(float radius, core::Vec3f ring[8]);
 
 }  // namespace dwek::model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constant/Float.h"
 #include "core/Vec3f.h"
 
 namespace dwek::model {
@@ -13,7 +14,10 @@ struct BeastLerp {
   float myRoll = 0.0f;
   core::Vec3f mySmoothedHeading{0.0f, 0.0f, 0.0f};
   float myTargetRoll = 0.0f;
+  // Until the first update, which snaps instead of easing.
   bool myFirst = true;
+
+  static constant::Float SPEED;
 };
 
 }  // namespace dwek::model

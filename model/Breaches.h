@@ -9,9 +9,12 @@
 
 namespace dwek::model {
 
-// Breach, spawn and countdown rules of a crawler mission. Breach opening,
-// spawning and the end conditions come with the beasts and the hero; until
-// then the status stays 0 (running).
+class Grid;
+
+// The rules of a crawler mission: breaches open one after another at random
+// intervals, each open breach spawns beasts, the last coolant starts a 90 s
+// countdown, the shields open once; success is every living marine home with
+// no coolant running, failure no marine left or the countdown over.
 class Breaches : public MissionRuntime {
 public:
   // {breach minimum, breach maximum, spawn minimum, spawn maximum}, seconds.
@@ -31,6 +34,13 @@ public:
   void onCoreDone(float now) override;
   bool requestShields(float now) override;
   const float* times() const override { return myTimes; }
+
+  static constexpr float COUNTDOWN = 90.0f;
+
+private:
+  bool _breachDue(float now);
+  void _openBreach(const Grid& grid, IEventTarget& target, float now);
+  void _spawn(float& timer, uint32_t cell, float now);
 };
 
 // Open breaches: cell -> time of that breach's next spawn.

@@ -39,6 +39,9 @@ public:
   static uint32_t coolantPercent();
   static void deleteAll();
   static Core* find(uint32_t cell);
+  // While on, find answers from a table by cell instead of the map; the
+  // tick turns it on for its span and deleting the cores turns it off.
+  static void indexCells(bool on);
 };
 
 extern std::map<uint32_t, std::unique_ptr<Core>> CORES;

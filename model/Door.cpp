@@ -24,9 +24,31 @@ const core::Vec3f PANEL_OFFSETS[4] = {
     {-3.0f, 6.0f, -7.5f},
 };
 
+bool locIndexed = false;
+Door* locByCell[GRID_CELLS];
+
 }  // namespace
 
+void Door::indexCells(bool on) {
+  locIndexed = false;
+  if (!on) {
+    return;
+  }
+  for (Door*& d : locByCell) {
+    d = nullptr;
+  }
+  for (const auto& [cell, door] : DOORS) {
+    if (cell < GRID_CELLS) {
+      locByCell[cell] = door.get();
+    } else {
+      return;  // not representable: stay with the map
+    }
+  }
+  locIndexed = true;
+}
+
 Door* Door::create(uint32_t cell, bool orientation, bool airlock) {
+  locIndexed = false;
   auto door = std::make_unique<Door>();
   if (!airlock && (locRandom.next() & 1u) == 1u) {
     door->myOpen = 1.0f;
@@ -41,9 +63,15 @@ Door* Door::create(uint32_t cell, bool orientation, bool airlock) {
   return raw;
 }
 
-void Door::deleteAll() { DOORS.clear(); }
+void Door::deleteAll() {
+  locIndexed = false;
+  DOORS.clear();
+}
 
 Door* Door::find(uint32_t cell) {
+  if (locIndexed) {
+    return cell < GRID_CELLS ? locByCell[cell] : nullptr;
+  }
   const auto it = DOORS.find(cell);
   return it == DOORS.end() ? nullptr : it->second.get();
 }
@@ -93,21 +121,27 @@ void Door::updateAll(State& state, IEventTarget& target) {
       target.onDoorToggled(airlock->cell());
     }
   }
+  const uint32_t serial = state.myMissionSerial;
   const float step = SPEED.myValue / 60.0f;
-  for (auto& [cell, door] : DOORS) {
+  // By key, and only while the mission that began the loop runs: a listener
+  // may end it inside onDoorStopped.
+  for (auto it = DOORS.begin(); it != DOORS.end() && state.isSameMission(serial);) {
+    const uint32_t cell = it->first;
+    Door* door = it->second.get();
     if (door->myTargetOpen == 1 && door->myOpen < 1.0f) {
       door->myOpen += step;
       if (door->myOpen >= 1.0f) {
         door->myOpen = 1.0f;
-        target.onDoorStopped(door.get());
+        target.onDoorStopped(door);
       }
     } else if (door->myTargetOpen == 0 && door->myOpen > 0.0f) {
       door->myOpen -= step;
       if (door->myOpen <= 0.0f) {
         door->myOpen = 0.0f;
-        target.onDoorStopped(door.get());
+        target.onDoorStopped(door);
       }
     }
+    it = DOORS.upper_bound(cell);
   }
 }
 

@@ -39,6 +39,10 @@ public:
   static void updateAll(State& state, IEventTarget& target);
   static void deleteAll();
   static Door* find(uint32_t cell);
+  // While on, find answers from a table by cell instead of the map; the
+  // tick turns it on for its span (the map does not change inside a tick),
+  // and creating or deleting doors turns it off.
+  static void indexCells(bool on);
 
   uint32_t cell() const { return myWord & 0x7FFFFFFFu; }
   bool orientation() const { return (myWord >> 31) != 0; }

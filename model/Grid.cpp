@@ -59,7 +59,19 @@ uint16_t& Grid::cell(uint32_t x, uint32_t y) {
     locOutside = SOLID_CELL;
     return locOutside;
   }
+  // The caller may write through the reference.
+  myWallsKnown = false;
   return myCells[x + GRID_SIZE * y];
+}
+
+bool Grid::_isWall(uint32_t index) const {
+  if (!myWallsKnown) {
+    for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+      myWalls[i] = !isOpen(myCells[i]) || neighbourMaskAt(i, 0) == 0xFF;
+    }
+    myWallsKnown = true;
+  }
+  return myWalls[index] != 0;
 }
 
 uint16_t Grid::cell(uint32_t x, uint32_t y) const {
@@ -266,9 +278,8 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
       tMaxY += tDeltaY;
       normal.z = static_cast<float>(-stepY);
     }
-    const bool wall = !inGrid(cx, cy) ||
-                      !isOpen(myCells[static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy)]) ||
-                      neighbourMask(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), 0) == 0xFF;
+    const bool wall =
+        !inGrid(cx, cy) || _isWall(static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy));
     if (wall) {
       if (hit.offer(from, lerp(from, to, t), normal, nullptr, "wall")) {
         return;
@@ -315,12 +326,17 @@ void Grid::rayCastCore(uint32_t index, const core::Vec3f& from, const core::Vec3
 bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float height,
                  core::Vec3f& position, Door** touchedDoor) const {
   bool touched = false;
+  // The same box for all eight probes.
+  core::Aabb shields;
+  if (missionTimes) {
+    shields = shieldsBox(missionTimes, now, *this);
+  }
   for (int k = 0; k < 8; ++k) {
     const core::Vec3f from = position + core::Vec3f{0.0f, height, 0.0f};
     const core::Vec3f to = from + ring[k];
     RayHit hit;
     if (missionTimes) {
-      hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
+      hit.testBox(shields, from, to, nullptr, "shields");
     }
     const uint32_t a = pointCell(from);
     if (a != NO_CELL && a == pointCell(to)) {

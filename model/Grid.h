@@ -81,6 +81,13 @@ public:
   bool isPanelEnabled(const Door* door, uint32_t side) const;
 
 private:
+  // Cells the cell walk stops at (solid, or open all round), worked out on
+  // the first walk after the cells last changed.
+  bool _isWall(uint32_t index) const;
+
+  mutable uint8_t myWalls[GRID_CELLS];
+  mutable bool myWallsKnown = false;
+
   void _testCell(uint32_t flags, uint32_t cell, const core::Vec3f& from,
                  const core::Vec3f& to, RayHit& hit) const;
 };

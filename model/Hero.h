@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
+#include "constant/Bool.h"
 #include "constant/Float.h"
 #include "constant/UnsignedInt.h"
+#include "constant/Vector3f.h"
+#include "core/Aabb.h"
+#include "core/Traversable.h"
 #include "core/Vec3f.h"
 #include "model/IShooter.h"
 
@@ -11,10 +15,15 @@ namespace dwek::model {
 
 class BeastBase;
 class Character;
+class Core;
+class IEventTarget;
+class State;
 
 // The marine's body. Only the first of the State's eight heroes receives the
 // player's Character; the others take part in nothing but sentry blocking.
-class Hero : public IShooter {
+// Every live hero is on a class-wide list, so a beast that goes away can
+// clear the heroes' pointers to it.
+class Hero : public IShooter, public core::Traversable<Hero> {
 public:
   // Input bits.
   static constexpr uint16_t IN_FORWARD = 0x01;
@@ -58,18 +67,53 @@ public:
   // Bit 1: infravision on; bit 0: melee mode.
   uint32_t myFlags = 0;
 
+  static constexpr uint32_t FLAG_MELEE = 1;
+  static constexpr uint32_t FLAG_INFRAVISION = 2;
+  static constexpr uint32_t FLOPS = 13;
+
+  static constant::Bool CATCH_ENABLE;
+  static constant::Float MELEE_SPEED;
+  static constant::Float CATCH_RADIUS_MODULATOR;
+  static constant::Float MELEE_RADIUS_MODULATOR;
+  static constant::Float INFRAVISION_DRAIN_FACTOR;
+  static constant::Float AUTOTARGET_RANGE;
+  static constant::Float AUTOTARGET_DOT;
+  static constant::Float FRICTION;
+  static constant::Float FLOP_INTERVAL;
+  static constant::Float CORE_CONNECT_DISTANCE;
+  static constant::Vector3f FIRE_OFFSET;
   static constant::Float BATTERY_CHARGE_PER_INSTALL;
   static constant::Float BATTERY_CHARGE_PER_NULL_INSTALL;
   static constant::UnsignedInt AMMO_PER_INSTALL;
   static constant::UnsignedInt AMMO_PER_NULL_INSTALL;
 
   Hero() = default;
-  virtual ~Hero() = default;
+  ~Hero() override = default;
 
   // Mission start: at the position, carrying the character (or none).
   void reset(const core::Vec3f& position, Character* character);
 
+  // One tick of a free hero, and of a hero held by a beast.
+  void update(State& state, IEventTarget& target);
+  void updateCaught(State& state, IEventTarget& target);
+
   core::Vec3f eyePosition() const;
+  core::Vec3f muzzlePosition() const;
+  // The view direction: (0, 0, 1) turned by pitch, then yaw.
+  core::Vec3f forward() const;
+  // v turned by the pitch about x, then by the yaw about y.
+  core::Vec3f rotated(const core::Vec3f& v) const;
+  // The active core of the hero's cell when closer than the connect distance.
+  Core* reachableCore() const;
+  // The view segment of length 16 from the eye hits the box.
+  bool isLookingAt(const core::Aabb& box) const;
+  bool isLookingAtBox(const core::Vec3f& centre, const core::Vec3f& size) const;
+  // The view points at the beast's aim point within the auto-target cone.
+  bool passesAimCheck(const BeastBase& beast) const;
+  bool hasInfravision() const;
+
+  // Clears every hero's auto-target and holder that point at the beast.
+  static void forgetBeast(const BeastBase* beast);
 
   // A finished data core: one upgrade (or a null install when the drawn
   // chain is complete), ammunition and battery. Two draws.
@@ -79,6 +123,21 @@ public:
   WeaponClass weaponClass() const override;
   uint32_t rollDamage() override;
   core::Vec3f position() const override { return myPosition; }
+
+private:
+  bool _isPressed(uint16_t bit) const {
+    return (myButtons & bit) != 0 && (myPrevButtons & bit) == 0;
+  }
+  bool _isDownloading(float now) const;
+  // Still carrying a Character in the mission that began the step: a
+  // listener may end or restart the mission inside any event.
+  bool _stillPlaying(const State& state, uint32_t serial) const;
+  void _walk(const State& state);
+  void _fire(State& state, IEventTarget& target, float now);
+  void _pickAutotarget(const State& state, const core::Vec3f& muzzle, float now);
+  void _downloads(State& state, IEventTarget& target, float now);
+  void _doorPanels(State& state, IEventTarget& target);
+  void _shieldPanels(State& state, IEventTarget& target, float now);
 };
 
 }  // namespace dwek::model

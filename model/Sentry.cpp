@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "core/Geometry.h"
+#include "core/PitchYaw.h"
+#include "model/BeastBase.h"
 #include "model/Grid.h"
+#include "model/IEventTarget.h"
+#include "model/RayHit.h"
 #include "model/State.h"
 
 namespace dwek::model {
@@ -70,13 +75,69 @@ uint32_t Sentry::rollDamage() { return WEAPONS[myWeaponClass].rollDamage(); }
 core::Vec3f Sentry::position() const { return cellCenter(myCell); }
 
 void Sentry::updateAll(State& state, IEventTarget& target) {
-  (void)state;
-  (void)target;
-  // Every tick starts unblocked. Aiming at the first visible beast and
-  // firing join here with the beasts.
-  for (auto& [cell, sentry] : SENTRIES) {
-    sentry->myBlockedByHero = false;
+  // By key, so a listener that changes the map never leaves this loop on a
+  // freed node.
+  const uint32_t serial = state.myMissionSerial;
+  for (auto it = SENTRIES.begin(); it != SENTRIES.end();) {
+    const uint32_t cell = it->first;
+    it->second->_update(state, target);
+    if (!state.isSameMission(serial)) {
+      return;
+    }
+    it = SENTRIES.upper_bound(cell);
   }
+}
+
+void Sentry::_update(State& state, IEventTarget& target) {
+  const float now = state.now();
+  myBlockedByHero = false;
+  if (myAmmunition == 0 || !(now > myNextFireTime)) {
+    return;
+  }
+  const core::Vec3f c = cellCenter(myCell);
+  const core::Vec3f eye{c.x, 8.0f, c.z};
+  const float* times = state.missionTimes();
+
+  // The first visible beast in id order, not the nearest.
+  const BeastBase* aimed = nullptr;
+  for (const auto& [id, beast] : BEASTS) {
+    if (!((beast->myPosition - eye).length() < RANGE)) {
+      continue;
+    }
+    RayHit hit;
+    state.myGrid.rayCast(times, now, 3, eye, beast->myPose.myAimPoint, hit);
+    if (!hit.hit) {
+      aimed = beast.get();
+      break;
+    }
+  }
+  if (!aimed) {
+    return;
+  }
+  myTargetPoint = aimed->myPose.myAimPoint;
+
+  const core::Vec3f lineEnd{myTargetPoint.x, 8.0f, myTargetPoint.z};
+  for (const Hero& hero : state.myHeroes) {
+    core::Intersection touch;
+    if (core::sweepCylinderVsEdge(hero.myPosition, eye, lineEnd, HERO_RADIUS, HERO_HEIGHT, touch)) {
+      myBlockedByHero = true;
+      return;
+    }
+  }
+
+  const core::Vec3f direction = (myTargetPoint - jointPosition(2)).normalized();
+  core::PitchYaw angles;
+  angles.fromDirection(direction);
+  myYaw = angles.yaw;
+  myPitch = angles.pitch;
+  const uint32_t serial = state.myMissionSerial;
+  target.onSentryFired(this, muzzlePosition(), direction);
+  if (!state.isSameMission(serial)) {
+    return;
+  }
+  --myAmmunition;
+  myLastFireTime = now;
+  myNextFireTime = now + WEAPONS[myWeaponClass].myFireInterval;
 }
 
 }  // namespace dwek::model

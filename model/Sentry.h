@@ -27,6 +27,11 @@ public:
   WeaponClass myWeaponClass = T_LIGHT;
 
   static constant::UnsignedInt AMMO;
+  // Beasts this far from the eye or farther are not aimed at.
+  static constexpr float RANGE = 96.0f;
+  // A marine in the line of fire, as a cylinder from his feet.
+  static constexpr float HERO_RADIUS = 3.0f;
+  static constexpr float HERO_HEIGHT = 9.0f;
 
   explicit Sentry(uint32_t cell) : myCell(cell) {}
   virtual ~Sentry() = default;
@@ -43,6 +48,9 @@ public:
   WeaponClass weaponClass() const override { return myWeaponClass; }
   uint32_t rollDamage() override;
   core::Vec3f position() const override;
+
+private:
+  void _update(State& state, IEventTarget& target);
 };
 
 extern std::map<uint32_t, std::unique_ptr<Sentry>> SENTRIES;

@@ -8,6 +8,7 @@
 #include "model/IEventTarget.h"
 #include "model/Hero.h"
 #include "model/Lazor.h"
+#include "model/LazorHit.h"
 #include "model/Mission.h"
 #include "model/Random.h"
 #include "model/Sentry.h"
@@ -51,20 +52,66 @@ void State::_resetHeroes(const core::Vec3f& start, Character* character) {
   }
 }
 
+namespace {
+
+// Door and core lookups by table for the span of a tick.
+struct CellIndexScope {
+  CellIndexScope() {
+    Door::indexCells(true);
+    Core::indexCells(true);
+  }
+  ~CellIndexScope() {
+    Door::indexCells(false);
+    Core::indexCells(false);
+  }
+};
+
+}  // namespace
+
 void State::tick(IEventTarget& target) {
   if (!myRuntime) {
     return;
   }
+  const CellIndexScope index;
+  const uint32_t serial = myMissionSerial;
   ++myTick;
+  // A listener may end the mission from inside any step; the rest of the
+  // tick is then skipped.
   myRuntime->update(*this, target);
+  if (!isSameMission(serial)) {
+    return;
+  }
   Door::updateAll(*this, target);
-  // The heroes' update joins here, in array order.
+  for (Hero& hero : myHeroes) {
+    if (!isSameMission(serial)) {
+      return;
+    }
+    if (!hero.myCharacter) {
+      continue;
+    }
+    if (hero.myCaughtBy) {
+      hero.updateCaught(*this, target);
+    } else {
+      hero.update(*this, target);
+    }
+  }
+  if (!isSameMission(serial)) {
+    return;
+  }
   Sentry::updateAll(*this, target);
-  // Projectiles, then the beasts' update join here.
-  if (!BEAST_ENABLE.myValue) {
+  if (!isSameMission(serial)) {
+    return;
+  }
+  Lazor::updateAll(*this, target);
+  if (!isSameMission(serial)) {
+    return;
+  }
+  if (BEAST_ENABLE.myValue) {
+    BeastBase::updateAll(*this, target);
+  } else {
     BeastBase::deleteAll();
   }
-  if (!myRuntime) {
+  if (!isSameMission(serial)) {
     return;
   }
   const int result = myRuntime->status(*this);
@@ -74,6 +121,7 @@ void State::tick(IEventTarget& target) {
 }
 
 void State::clear() {
+  ++myMissionSerial;
   Lazor::deleteAll();
   BeastBase::deleteAll();
   Core::deleteAll();
@@ -116,6 +164,36 @@ void State::onCoreDone(Hero* hero, Core* core) {
   }
   if (myRuntime) {
     myRuntime->onCoreDone(t);
+  }
+}
+
+void State::_beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target) {
+  const uint32_t serial = state.myMissionSerial;
+  const float now = state.now();
+  for (Hero& hero : state.myHeroes) {
+    if (!hero.myCharacter) {
+      continue;
+    }
+    const float d = (beast->myPosition - hero.myPosition).length();
+    if (Hero::CATCH_ENABLE.myValue && d < Hero::CATCH_RADIUS_MODULATOR.myValue * 8.0f && !hero.myCaughtBy) {
+      beast->myWord &= ~BeastBase::CEILING_BIT;
+      hero.myCaughtBy = beast;
+      hero.myFlops = Hero::FLOPS;
+      hero.myNextFlop = now;
+    }
+    if ((hero.myFlags & Hero::FLAG_MELEE) != 0 && (hero.myButtons & Hero::IN_FIRE) != 0 &&
+        d < Hero::MELEE_RADIUS_MODULATOR.myValue * 8.0f && hero.passesAimCheck(*beast)) {
+      LazorHit hit;
+      hit.myShooter = &hero;
+      hit.myPosition = beast->myPose.myAimPoint;
+      hit.myVelocity = hero.forward() * Hero::MELEE_SPEED.myValue;
+      hit.myHitPoints = beast->hitPoints() > 0 ? beast->hitPoints() - 1 : 0;
+      target.onBeastHit(hit, beast);
+      // The beast is gone if a listener ended the mission.
+      if (!state.isSameMission(serial)) {
+        return;
+      }
+    }
   }
 }
 

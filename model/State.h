@@ -12,6 +12,7 @@
 
 namespace dwek::model {
 
+class BeastBase;
 class Character;
 class Core;
 class IEventTarget;
@@ -29,6 +30,10 @@ public:
   Navigation myNavigation;
   Hero myHeroes[HEROES];
   uint32_t myTick = 0;
+  // Changes whenever a mission ends or starts. A step that raised an event
+  // compares it with the value it began with: a listener may have ended or
+  // restarted the mission inside the call, and then the step stops.
+  uint32_t myMissionSerial = 0;
   // Null whenever no mission runs.
   std::unique_ptr<MissionRuntime> myRuntime;
 
@@ -47,6 +52,8 @@ public:
   // The effects of a finished download.
   void onCoreDone(Hero* hero, Core* core);
 
+  bool isSameMission(uint32_t serial) const { return myMissionSerial == serial; }
+
   // The tick count in seconds, single precision.
   float now() const { return static_cast<float>(myTick) * (1.0f / 60.0f); }
   // The running mission's {countdown start, shield time}, or null.
@@ -57,6 +64,8 @@ public:
   uint32_t heroIndex(const IShooter* shooter) const;
 
   void _resetHeroes(const core::Vec3f& start, Character* character);
+  // Catching and melee of one beast against the heroes in play.
+  static void _beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target);
 };
 
 }  // namespace dwek::model
