@@ -150,3 +150,64 @@ HRESULT D3DXComputeTangentFrameEx(ID3DXMesh* mesh, DWORD textureInSemantic, DWOR
                                   DWORD options, const DWORD* adjacency, float partialEdgeThreshold,
                                   float singularPointThreshold, float normalEdgeThreshold, ID3DXMesh** out,
                                   ID3DXBuffer** vertexMapping);
+
+// Effects.
+using D3DXHANDLE = const char*;
+constexpr DWORD D3DXFX_NOT_CLONEABLE = 0x800;
+constexpr DWORD D3DXFX_DONOTSAVESTATE = 0x1;
+
+struct D3DXMACRO {
+    LPCSTR Name;
+    LPCSTR Definition;
+};
+
+enum D3DXINCLUDE_TYPE : DWORD {
+    D3DXINC_LOCAL = 0,
+    D3DXINC_SYSTEM = 1,
+};
+
+class ID3DXInclude {
+public:
+    virtual HRESULT Open(D3DXINCLUDE_TYPE type, LPCSTR fileName, LPCVOID parentData, LPCVOID* data,
+                         UINT* bytes) = 0;
+    virtual HRESULT Close(LPCVOID data) = 0;
+
+protected:
+    ~ID3DXInclude() = default;
+};
+
+class ID3DXEffectPool;
+
+class ID3DXEffect {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+    // An unknown name keeps the technique selected before.
+    virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
+    // Saves the device state (unless D3DXFX_DONOTSAVESTATE) for End.
+    virtual HRESULT Begin(UINT* passes, DWORD flags) = 0;
+    // Applies the pass's states and every parameter.
+    virtual HRESULT BeginPass(UINT pass) = 0;
+    // Applies the parameters changed since.
+    virtual HRESULT CommitChanges() = 0;
+    virtual HRESULT EndPass() = 0;
+    virtual HRESULT End() = 0;
+    // Unknown parameter names are ignored (D3DERR_INVALIDCALL).
+    virtual HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) = 0;
+    virtual HRESULT SetFloat(D3DXHANDLE parameter, float value) = 0;
+    virtual HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) = 0;
+    virtual HRESULT SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes) = 0;
+    // 2D or volume texture; null unbinds.
+    virtual HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) = 0;
+    virtual HRESULT OnLostDevice() = 0;
+    virtual HRESULT OnResetDevice() = 0;
+
+protected:
+    virtual ~ID3DXEffect() = default;
+};
+
+// Compiles the effect language (see docs/effects.md). Errors come back as
+// text in *errors when it is given.
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID data, UINT size, const D3DXMACRO* defines,
+                         ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
+                         ID3DXBuffer** errors);

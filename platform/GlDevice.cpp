@@ -472,9 +472,11 @@ bool GlDevice::saveBackBufferPng(const char* path) {
 
 namespace platform {
 
-void GlDevice::_debugOutput(unsigned, unsigned type, unsigned, unsigned severity, int, const char* message,
+void GlDevice::_debugOutput(unsigned source, unsigned type, unsigned, unsigned severity, int, const char* message,
                             const void* self) {
-    if (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH) {
+    // Effect compile errors come back to the caller as text.
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER ||
+        (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH)) {
         return;
     }
     GlDevice* device = const_cast<GlDevice*>(static_cast<const GlDevice*>(self));
@@ -777,7 +779,9 @@ void GlDevice::_applyState() {
         glDisable(GL_CULL_FACE);
     }
     int textureKind = 0;
-    for (DWORD stage = 0; stage < GL_STATE_STAGES; ++stage) {
+    // The fixed-function program reads stage 0 only.
+    const DWORD stages = myState.myProgram == 0 ? 1 : GL_STATE_STAGES;
+    for (DWORD stage = 0; stage < stages; ++stage) {
         IDirect3DBaseTexture9* t = myState.myTexture[stage];
         const DWORD* ss = myState.mySampler[stage];
         const GLuint sampler = mySamplers[stage];

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-constexpr DWORD GL_STATE_STAGES = 8;
+constexpr DWORD GL_STATE_STAGES = 16;
 constexpr DWORD GL_STATE_STREAMS = 16;
 
 struct GlStream {
