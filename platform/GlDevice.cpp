@@ -961,7 +961,15 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVe
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(myStreamVertexSize), nullptr, GL_STREAM_DRAW);
         at = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(vertexBytes), vertices);
+    // Appending past what earlier draws read needs no wait for them.
+    void* vertexRoom = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(vertexBytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!vertexRoom) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return D3DERR_INVALIDCALL;
+    }
+    std::memcpy(vertexRoom, vertices, vertexBytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
     myStreamVertexAt = at + vertexBytes;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, myStreamIndices);
@@ -971,8 +979,14 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVe
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(myStreamIndexSize), nullptr, GL_STREAM_DRAW);
         indexAt = 0;
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexAt), static_cast<GLsizeiptr>(indexBytes),
-                    indices);
+    void* indexRoom = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexAt),
+                                       static_cast<GLsizeiptr>(indexBytes),
+                                       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!indexRoom) {
+        return D3DERR_INVALIDCALL;
+    }
+    std::memcpy(indexRoom, indices, indexBytes);
+    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
     myStreamIndexAt = indexAt + indexBytes;
     if (myLayoutDirty || !myLayoutStreaming || myLayoutStride != stride) {
         _applyLayout(true, stride);
