@@ -8,6 +8,8 @@
 #include "platform/GlDevice.h"
 #include "platform/D3DXBuffer.h"
 #include "platform/GlFixedFunction.h"
+#include "platform/RecordingDevice.h"
+#include "platform/RecordingEffect.h"
 
 namespace platform {
 
@@ -363,17 +365,22 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID data, UINT size, cons
         *errors = nullptr;
     }
     platform::GlDevice* gl = dynamic_cast<platform::GlDevice*>(device);
-    if (!gl || !data || size == 0 || !effect) {
+    platform::RecordingDevice* recording = dynamic_cast<platform::RecordingDevice*>(device);
+    if ((!gl && !recording) || !data || size == 0 || !effect) {
         return D3DERR_INVALIDCALL;
     }
     *effect = nullptr;
     std::string text;
     std::string log;
     platform::EffectDesc desc;
-    platform::GlEffect* e = nullptr;
+    ID3DXEffect* e = nullptr;
     if (platform::EffectParser::preprocess(static_cast<const char*>(data), size, defines, include, text, log) &&
         platform::EffectParser::parse(text, desc, log)) {
-        e = platform::GlEffect::create(gl, desc, log);
+        if (gl) {
+            e = platform::GlEffect::create(gl, desc, log);
+        } else {
+            e = new platform::RecordingEffect(recording, desc);
+        }
     }
     if (!e) {
         if (errors) {
