@@ -327,6 +327,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     const GlState defaults;
     setState(defaults);
     myTarget = &myBackSurface;
+    myTargetOwner = nullptr;
     _bindTarget();
     _fullViewport();
     return S_OK;
@@ -485,6 +486,14 @@ void GlDevice::_debugOutput(unsigned source, unsigned type, unsigned, unsigned s
 }
 
 void GlDevice::forget(const void* resource) {
+    // A target texture that goes leaves the back buffer as the target.
+    // (The surface itself may be gone already: only its owner is compared.)
+    if (myTargetOwner && myTargetOwner == resource) {
+        myTarget = &myBackSurface;
+        myTargetOwner = nullptr;
+        _bindTarget();
+        _fullViewport();
+    }
     myState.forget(resource);
     for (GlStateBlock* b : myBlocks) {
         b->state().forget(resource);
@@ -604,6 +613,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     }
     _makeCurrent();
     myTarget = static_cast<GlSurface*>(surface);
+    myTargetOwner = myTarget->owner();
     _bindTarget();
     _fullViewport();
     return S_OK;

@@ -144,6 +144,8 @@ protected:
     GlState myState;
     GlSurface myBackSurface;
     GlSurface* myTarget;
+    // The texture whose surface is the target, null for the back buffer.
+    const void* myTargetOwner = nullptr;
     GlFixedFunction myFixed;
     std::vector<class GlStateBlock*> myBlocks;
     unsigned mySamplers[GL_STATE_STAGES] = {};

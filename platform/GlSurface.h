@@ -23,6 +23,8 @@ public:
     // Off-screen targets are drawn upside down in GL, so that row 0 is the
     // top of the image like an uploaded texture.
     bool offscreen() const { return myTexture != nullptr; }
+    // The texture it is level 0 of, or null for the back buffer.
+    const void* owner() const { return myTexture; }
 
 private:
     IDirect3DResource9* myTexture;

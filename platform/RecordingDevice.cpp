@@ -63,6 +63,11 @@ void RecordingDevice::setEffectPass(const std::string& technique, int pass) {
 
 void RecordingDevice::forget(const void* resource, const char* kind) {
     record("Release(%s)", kind);
+    if (myTargetOwner && myTargetOwner == resource) {
+        myTarget = &myBackSurface;
+        myTargetOwner = nullptr;
+        myState.myViewport = {0, 0, myBackSurface.myWidth, myBackSurface.myHeight, 0.0f, 1.0f};
+    }
     myState.forget(resource);
     for (RecordingStateBlock* b : myBlocks) {
         b->myState.forget(resource);
@@ -89,6 +94,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     }
     myState = GlState();
     myTarget = &myBackSurface;
+    myTargetOwner = nullptr;
     myState.myViewport = {0, 0, myBackSurface.myWidth, myBackSurface.myHeight, 0.0f, 1.0f};
     return S_OK;
 }
@@ -224,6 +230,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
     }
     record("SetRenderTarget(%u, %s)", index, surface == &myBackSurface ? "back buffer" : "texture");
     myTarget = surface;
+    myTargetOwner = surface == &myBackSurface ? nullptr : static_cast<RecordingSurface*>(surface)->owner();
     D3DSURFACE_DESC desc;
     surface->GetDesc(&desc);
     myState.myViewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};

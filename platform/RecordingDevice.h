@@ -98,6 +98,7 @@ private:
     GlState myState;
     RecordingSurface myBackSurface;
     IDirect3DSurface9* myTarget;
+    const void* myTargetOwner = nullptr;
     std::vector<RecordingStateBlock*> myBlocks;
     std::vector<std::string> myCalls;
     std::vector<RecordedDraw> myDraws;

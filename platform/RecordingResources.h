@@ -16,6 +16,7 @@ public:
     ULONG Release() override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    const void* owner() const { return myOwner; }
     UINT myWidth;
     UINT myHeight;
 

@@ -155,9 +155,17 @@ TEST_F(GfxFixture, RenderTargetReadsBackTheRightWayUpAndSamplesSo) {
     EXPECT_TRUE(near(pixel(80, 60), 0x0000FFu));
     EXPECT_TRUE(near(pixel(80, 112), 0x00FF00u));
     myDevice->SetTexture(0, nullptr);
-    back->Release();
+    // Releasing the texture that is the target leaves the back buffer the target.
+    ASSERT_EQ(myDevice->SetRenderTarget(0, target), S_OK);
     target->Release();
     texture->Release();
+    IDirect3DSurface9* now = nullptr;
+    ASSERT_EQ(myDevice->GetRenderTarget(0, &now), S_OK);
+    EXPECT_EQ(now, back);
+    now->Release();
+    clear(0xFF00FF00u);
+    EXPECT_TRUE(near(pixel(80, 60), 0x00FF00u));
+    back->Release();
 }
 
 TEST_F(GfxFixture, TextureTimesDiffuseWithMipChainComplete) {
