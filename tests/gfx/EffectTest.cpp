@@ -213,6 +213,17 @@ TEST_F(EffectTest, IncludesNestAreClosedAndCyclesFail) {
     EXPECT_EQ(effect, nullptr);
     EXPECT_NE(errors.find("include cycle through a.fxh"), std::string::npos) << errors;
     EXPECT_EQ(includes.myOpens, includes.myCloses);
+
+    // A chain of distinct files deeper than the bound stops with an error.
+    for (int i = 0; i < 20; ++i) {
+        includes.myFiles["d" + std::to_string(i) + ".fxh"] = "#include \"d" + std::to_string(i + 1) + ".fxh\"\n";
+    }
+    includes.myFiles["d20.fxh"] = "\n";
+    includes.myOpens = includes.myCloses = 0;
+    effect = compile("#include \"d0.fxh\"\n" + locMinimal, nullptr, &includes, &errors);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_NE(errors.find("includes nest too deep"), std::string::npos) << errors;
+    EXPECT_EQ(includes.myOpens, includes.myCloses);
 }
 
 TEST_F(EffectTest, VolumeTextureParameterAndTwoStreamBlendAtHalf) {

@@ -325,6 +325,13 @@ TEST_F(GfxFixture, HardMeshesFromSoftMeshes) {
     EXPECT_TRUE(near(pixel(80, 60), 0xFFFFFFu));
     mesh.onDestroyDevice();
     EXPECT_EQ(mesh.myMesh, nullptr);
+
+    // Tangent frames need the layout's tangent and binormal: without them
+    // both attempts fail and the mesh stays as it was, still drawable.
+    ASSERT_TRUE(mesh.init(soft, dxut::vf::posnormuv3::DECLARATION,
+                          dxut::HardMesh::FLAG_TANGENTS | dxut::HardMesh::FLAG_OPTIMIZE, myDevice));
+    ASSERT_NE(mesh.myMesh, nullptr);
+    EXPECT_EQ(mesh.myMesh->DrawSubset(0), S_OK);
 }
 
 namespace {
