@@ -7,12 +7,13 @@
 namespace dxut {
 
 D3DResource::D3DResource(const char name[256]) {
+    // Copies up to the end of the text, never past it, and always ends
+    // within the buffer.
+    std::memset(myName, 0, sizeof myName);
     if (name) {
-        std::memcpy(myName, name, sizeof myName);
-        // A name that fills the buffer still ends within it.
-        myName[sizeof myName - 1] = '\0';
-    } else {
-        std::memset(myName, 0, sizeof myName);
+        for (std::size_t i = 0; i + 1 < sizeof myName && name[i]; ++i) {
+            myName[i] = name[i];
+        }
     }
 }
 

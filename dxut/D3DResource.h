@@ -10,7 +10,7 @@ namespace dxut {
 
 class D3DResource : public core::Traversable<D3DResource> {
 public:
-    // Copies all 256 characters of the name buffer.
+    // Copies the name, at most 255 characters of it.
     explicit D3DResource(const char name[256]);
     ~D3DResource() override;
     D3DResource(const D3DResource&) = delete;

@@ -122,11 +122,14 @@ TEST_F(D3DResourceTest, DestroyingUnlinksAndKeepsTheOrder) {
     EXPECT_EQ(names(), (std::vector<std::string>{"first", "late"}));
 }
 
-TEST_F(D3DResourceTest, NameIsCopiedWholeAndEndsAtItsFirstNul) {
+TEST_F(D3DResourceTest, NameIsCopiedUpToItsEndOnly) {
     Resource r("a/b");
     EXPECT_STREQ(r.myName, "a/b");
-    // The bytes after the text came along too.
-    EXPECT_EQ(r.myName[4], 'x');
+    // Nothing after the text is read: the rest of the buffer is zero.
+    EXPECT_EQ(r.myName[4], '\0');
+    // A short literal is not read past its end (the sanitizer run checks).
+    dxut::D3DResource literal("short");
+    EXPECT_STREQ(literal.myName, "short");
     char full[256];
     std::memset(full, 'n', sizeof full);
     dxut::D3DResource unterminated(full);

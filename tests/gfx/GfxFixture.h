@@ -1,0 +1,114 @@
+#pragma once
+// A 160 x 120 device on a hidden window, with pixel read-back, for the
+// read-back conformance tests. Every test fails on any GL error.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/D3D9.h"
+#include "platform/GlDevice.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+namespace gfxtest {
+
+constexpr int WIDTH = 160;
+constexpr int HEIGHT = 120;
+
+// The pre-transformed vertex of the 2D path (FVF 0x144).
+struct RhwVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+class GfxFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        myD3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(myD3D, nullptr);
+        myWindow = platform::Window::create(platform::Window::MAIN, "gfx", platform::Window::POSITION_DEFAULT,
+                                            platform::Window::POSITION_DEFAULT, WIDTH, HEIGHT, nullptr);
+        ASSERT_NE(myWindow, nullptr);
+        D3DPRESENT_PARAMETERS params = {};
+        params.BackBufferWidth = WIDTH;
+        params.BackBufferHeight = HEIGHT;
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.Windowed = TRUE;
+        params.EnableAutoDepthStencil = TRUE;
+        params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        params.hDeviceWindow = myWindow->handle();
+        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        IDirect3DDevice9* device = nullptr;
+        ASSERT_EQ(myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                      &params, &device),
+                  S_OK);
+        myDevice = static_cast<platform::GlDevice*>(device);
+    }
+    void TearDown() override {
+        if (myDevice) {
+            EXPECT_EQ(myDevice->glErrors(), 0);
+            EXPECT_EQ(myDevice->Release(), 0u);
+        }
+        if (myWindow) {
+            DestroyWindow(myWindow->handle());
+        }
+        if (myD3D) {
+            myD3D->Release();
+        }
+    }
+
+    // 0xAARRGGBB of the current back buffer (or a surface).
+    std::uint32_t pixel(int x, int y, IDirect3DSurface9* surface = nullptr) {
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        const bool ok = surface ? myDevice->readSurface(surface, rgba, w, h) : myDevice->readBackBuffer(rgba, w, h);
+        EXPECT_TRUE(ok);
+        if (!ok || x >= w || y >= h) {
+            return 0xDEADBEEFu;
+        }
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+        return (std::uint32_t(rgba[i + 3]) << 24) | (std::uint32_t(rgba[i]) << 16) |
+               (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
+    }
+
+    // Each of r, g, b within tolerance.
+    static bool near(std::uint32_t got, std::uint32_t want, int tolerance = 2) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>((got >> shift) & 0xFF);
+            const int b = static_cast<int>((want >> shift) & 0xFF);
+            if (std::abs(a - b) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A pixel rectangle as two triangles, clockwise on screen.
+    void quad(float x0, float y0, float x1, float y1, D3DCOLOR colour, float z = 0.0f, bool clockwise = true) {
+        const RhwVertex v[4] = {{x0, y0, z, 1.0f, colour, 0.0f, 0.0f},
+                                {x1, y0, z, 1.0f, colour, 1.0f, 0.0f},
+                                {x1, y1, z, 1.0f, colour, 1.0f, 1.0f},
+                                {x0, y1, z, 1.0f, colour, 0.0f, 1.0f}};
+        const DWORD cw[6] = {0, 1, 2, 0, 2, 3};
+        const DWORD ccw[6] = {0, 2, 1, 0, 3, 2};
+        ASSERT_EQ(myDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), S_OK);
+        ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, clockwise ? cw : ccw,
+                                                   D3DFMT_INDEX32, v, sizeof(RhwVertex)),
+                  S_OK);
+    }
+
+    void clear(D3DCOLOR colour) {
+        ASSERT_EQ(myDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0), S_OK);
+    }
+
+    IDirect3D9* myD3D = nullptr;
+    platform::Window* myWindow = nullptr;
+    platform::GlDevice* myDevice = nullptr;
+};
+
+}  // namespace gfxtest
