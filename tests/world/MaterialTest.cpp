@@ -5,7 +5,6 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tests/world/WorldTestSupport.h"
-#include "zolde/world/ImageProbe.h"
 #include "zolde/world/Side.h"
 
 using namespace zolde::world;
@@ -138,37 +137,6 @@ TEST_F(MaterialTest, AnUnknownTextureSizeKeepsCoordinatesUnscaledAndIsProbedAgai
 	// Cached for the run: removing the file changes nothing.
 	std::filesystem::remove(asset + ".tga");
 	EXPECT_EQ(textureSize(asset.c_str()).width, 128);
-}
-
-TEST(ImageProbeTest, ReadsTheSizeFromEachHeader)
-{
-	struct Case
-	{
-		const char* name;
-		std::string bytes;
-		int width, height;
-	};
-	std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string("\0\0\x01\x00\0\0\0\x40", 8);
-	std::string dds = std::string("DDS ") + std::string("\x7c\0\0\0\x07\x10\0\0", 8) + std::string("\x20\0\0\0\x10\0\0\0", 8);
-	std::string bmp = std::string("BM") + std::string(16, '\0') + std::string("\x08\0\0\0\xf8\xff\xff\xff", 8);
-	std::string jpg = std::string("\xff\xd8\xff\xe0\0\x04\0\0\xff\xc0\0\x11\x08\0\x30\0\x50", 17);
-	const Case cases[] = {
-		{ "png", png, 256, 64 },
-		{ "dds", dds, 16, 32 },
-		{ "bmp bottom-up or top-down", bmp, 8, 8 },
-		{ "jpg", jpg, 80, 48 },
-		{ "tga", tgaHeader(300, 2), 300, 2 },
-		{ "garbage", std::string(40, 'x'), 0, 0 },
-		{ "cut short", png.substr(0, 12), 0, 0 },
-	};
-	for (const Case& c : cases) {
-		ImageSize size;
-		bool ok = ImageProbe::sizeFromMemory(reinterpret_cast<const unsigned char*>(c.bytes.data()),
-			unsigned(c.bytes.size()), &size);
-		EXPECT_EQ(ok, c.width != 0) << c.name;
-		EXPECT_EQ(size.width, c.width) << c.name;
-		EXPECT_EQ(size.height, c.height) << c.name;
-	}
 }
 
 TEST(SideTest, CentreIsTheMeanOfTheFourCorners)

@@ -4,7 +4,8 @@
 
 #include "core/Log.h"
 #include "fs/ParseTool.h"
-#include "zolde/world/ImageProbe.h"
+#include "core/Vec2i.h"
+#include "dxut/Texture.h"
 
 namespace zolde::world {
 
@@ -100,13 +101,12 @@ TextureSize textureSize(const char* name)
 	auto it = sizes.find(key);
 	if (it != sizes.end())
 		return it->second;
-	ImageSize size;
-	// Stand-in for the toolkit query until it exists.
-	if (!ImageProbe::getImageSize(name, &size))
+	core::Vec2i size;
+	if (!dxut::Texture::getImageSize(name, &size))
 		return TextureSize();
 	TextureSize result;
-	result.width = size.width;
-	result.height = size.height;
+	result.width = size.x;
+	result.height = size.y;
 	sizes.emplace(key, result);
 	return result;
 }
