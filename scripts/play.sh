@@ -10,6 +10,13 @@ dwek_install_packages
 cmake -S . -B build -DDWEK_TESTS=OFF -DDWEK_BENCH=OFF
 cmake --build build -j "$(nproc)"
 
+# With no display, the game runs its short session on SDL's offscreen
+# driver and saves a screenshot of what it showed.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+  export SDL_VIDEODRIVER=offscreen
+  echo "No display: running on the offscreen driver; the screenshot goes to build/dwek-window.png"
+fi
+
 # The game runs from the build folder, where the data archive is generated.
 cd build
 if [ -x ./dwek ]; then
