@@ -65,14 +65,11 @@ uint16_t& Grid::cell(uint32_t x, uint32_t y) {
   return myCells[x + GRID_SIZE * y];
 }
 
-bool Grid::_isWall(uint32_t index) const {
-  if (!myWallsKnown) {
-    for (uint32_t i = 0; i < GRID_CELLS; ++i) {
-      myWalls[i] = !isOpen(myCells[i]) || neighbourMaskAt(i, 0) == 0xFF;
-    }
-    myWallsKnown = true;
+void Grid::_findWalls() const {
+  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+    myWalls[i] = !isOpen(myCells[i]) || neighbourMaskAt(i, 0) == 0xFF;
   }
-  return myWalls[index] != 0;
+  myWallsKnown = true;
 }
 
 uint16_t Grid::cell(uint32_t x, uint32_t y) const {

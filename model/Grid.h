@@ -83,7 +83,13 @@ public:
 private:
   // Cells the cell walk stops at (solid, or open all round), worked out on
   // the first walk after the cells last changed.
-  bool _isWall(uint32_t index) const;
+  bool _isWall(uint32_t index) const {
+    if (!myWallsKnown) {
+      _findWalls();
+    }
+    return myWalls[index] != 0;
+  }
+  void _findWalls() const;
 
   mutable uint8_t myWalls[GRID_CELLS];
   mutable bool myWallsKnown = false;
