@@ -4,29 +4,25 @@
 
 namespace dwek::model {
 
-namespace {
-
-bool locIndexed = false;
-Core* locByCell[GRID_CELLS];
-
-}  // namespace
-
 void Core::indexCells(bool on) {
-  locIndexed = false;
+  ourCellIndex.myOn = false;
   if (!on) {
     return;
   }
-  for (Core*& c : locByCell) {
-    c = nullptr;
+  // Only the cells filled last time need clearing.
+  for (uint32_t i = 0; i < ourCellIndex.myFilled; ++i) {
+    ourCellIndex.myByCell[ourCellIndex.myFilledCells[i]] = nullptr;
   }
+  ourCellIndex.myFilled = 0;
   for (const auto& [cell, core] : CORES) {
     if (cell < GRID_CELLS) {
-      locByCell[cell] = core.get();
+      ourCellIndex.myByCell[cell] = core.get();
+      ourCellIndex.myFilledCells[ourCellIndex.myFilled++] = cell;
     } else {
       return;
     }
   }
-  locIndexed = true;
+  ourCellIndex.myOn = true;
 }
 
 std::map<uint32_t, std::unique_ptr<Core>> CORES;
@@ -52,14 +48,13 @@ uint32_t Core::coolantPercent() {
 }
 
 void Core::deleteAll() {
-  locIndexed = false;
+  ourCellIndex.myOn = false;
   CORES.clear();
 }
 
-Core* Core::find(uint32_t cell) {
-  if (locIndexed) {
-    return cell < GRID_CELLS ? locByCell[cell] : nullptr;
-  }
+Core::CellIndex Core::ourCellIndex;
+
+Core* Core::_findInMap(uint32_t cell) {
   const auto it = CORES.find(cell);
   return it == CORES.end() ? nullptr : it->second.get();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Vec3f.h"
+#include "model/Grid.h"
 
 namespace dwek::model {
 
@@ -38,10 +39,29 @@ public:
   // 100 * active / all coolant cores; 0 without any.
   static uint32_t coolantPercent();
   static void deleteAll();
-  static Core* find(uint32_t cell);
+  static Core* find(uint32_t cell) {
+    if (ourCellIndex.myOn) {
+      return cell < GRID_CELLS ? ourCellIndex.myByCell[cell] : nullptr;
+    }
+    return _findInMap(cell);
+  }
   // While on, find answers from a table by cell instead of the map; the
   // tick turns it on for its span and deleting the cores turns it off.
   static void indexCells(bool on);
+
+private:
+  // The table find answers from while indexCells is on; inline, as the
+  // casts ask for every cell they cross.
+  struct CellIndex {
+    bool myOn = false;
+    Core* myByCell[GRID_CELLS] = {};
+    // The cells set in myByCell, in the order they were set.
+    uint32_t myFilledCells[GRID_CELLS] = {};
+    uint32_t myFilled = 0;
+  };
+  static CellIndex ourCellIndex;
+
+  static Core* _findInMap(uint32_t cell);
 };
 
 extern std::map<uint32_t, std::unique_ptr<Core>> CORES;

@@ -24,31 +24,31 @@ const core::Vec3f PANEL_OFFSETS[4] = {
     {-3.0f, 6.0f, -7.5f},
 };
 
-bool locIndexed = false;
-Door* locByCell[GRID_CELLS];
-
 }  // namespace
 
 void Door::indexCells(bool on) {
-  locIndexed = false;
+  ourCellIndex.myOn = false;
   if (!on) {
     return;
   }
-  for (Door*& d : locByCell) {
-    d = nullptr;
+  // Only the cells filled last time need clearing.
+  for (uint32_t i = 0; i < ourCellIndex.myFilled; ++i) {
+    ourCellIndex.myByCell[ourCellIndex.myFilledCells[i]] = nullptr;
   }
+  ourCellIndex.myFilled = 0;
   for (const auto& [cell, door] : DOORS) {
     if (cell < GRID_CELLS) {
-      locByCell[cell] = door.get();
+      ourCellIndex.myByCell[cell] = door.get();
+      ourCellIndex.myFilledCells[ourCellIndex.myFilled++] = cell;
     } else {
       return;  // not representable: stay with the map
     }
   }
-  locIndexed = true;
+  ourCellIndex.myOn = true;
 }
 
 Door* Door::create(uint32_t cell, bool orientation, bool airlock) {
-  locIndexed = false;
+  ourCellIndex.myOn = false;
   auto door = std::make_unique<Door>();
   if (!airlock && (locRandom.next() & 1u) == 1u) {
     door->myOpen = 1.0f;
@@ -64,14 +64,13 @@ Door* Door::create(uint32_t cell, bool orientation, bool airlock) {
 }
 
 void Door::deleteAll() {
-  locIndexed = false;
+  ourCellIndex.myOn = false;
   DOORS.clear();
 }
 
-Door* Door::find(uint32_t cell) {
-  if (locIndexed) {
-    return cell < GRID_CELLS ? locByCell[cell] : nullptr;
-  }
+Door::CellIndex Door::ourCellIndex;
+
+Door* Door::_findInMap(uint32_t cell) {
   const auto it = DOORS.find(cell);
   return it == DOORS.end() ? nullptr : it->second.get();
 }

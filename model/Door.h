@@ -7,6 +7,7 @@
 #include "constant/Float.h"
 #include "constant/UnsignedInt.h"
 #include "core/Vec3f.h"
+#include "model/Grid.h"
 
 namespace dwek::model {
 
@@ -38,7 +39,12 @@ public:
   static Door* create(uint32_t cell, bool orientation, bool airlock);
   static void updateAll(State& state, IEventTarget& target);
   static void deleteAll();
-  static Door* find(uint32_t cell);
+  static Door* find(uint32_t cell) {
+    if (ourCellIndex.myOn) {
+      return cell < GRID_CELLS ? ourCellIndex.myByCell[cell] : nullptr;
+    }
+    return _findInMap(cell);
+  }
   // While on, find answers from a table by cell instead of the map; the
   // tick turns it on for its span (the map does not change inside a tick),
   // and creating or deleting doors turns it off.
@@ -52,6 +58,20 @@ public:
   void toggle();
   // One hit at model time now; true when it took effect.
   bool damage(float now);
+
+private:
+  // The table find answers from while indexCells is on; inline, as the
+  // casts ask for every cell they cross.
+  struct CellIndex {
+    bool myOn = false;
+    Door* myByCell[GRID_CELLS] = {};
+    // The cells set in myByCell, in the order they were set.
+    uint32_t myFilledCells[GRID_CELLS] = {};
+    uint32_t myFilled = 0;
+  };
+  static CellIndex ourCellIndex;
+
+  static Door* _findInMap(uint32_t cell);
 };
 
 extern std::map<uint32_t, std::unique_ptr<Door>> DOORS;

@@ -1,6 +1,7 @@
 #include "model/Grid.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/Geometry.h"
 #include "model/CellClasses.h"
@@ -64,14 +65,11 @@ uint16_t& Grid::cell(uint32_t x, uint32_t y) {
   return myCells[x + GRID_SIZE * y];
 }
 
-bool Grid::_isWall(uint32_t index) const {
-  if (!myWallsKnown) {
-    for (uint32_t i = 0; i < GRID_CELLS; ++i) {
-      myWalls[i] = !isOpen(myCells[i]) || neighbourMaskAt(i, 0) == 0xFF;
-    }
-    myWallsKnown = true;
+void Grid::_findWalls() const {
+  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+    myWalls[i] = !isOpen(myCells[i]) || neighbourMaskAt(i, 0) == 0xFF;
   }
-  return myWalls[index] != 0;
+  myWallsKnown = true;
 }
 
 uint16_t Grid::cell(uint32_t x, uint32_t y) const {
@@ -118,19 +116,6 @@ core::Vec3f cellCenter(uint32_t cell) {
   const uint32_t y = cell / GRID_SIZE;
   return core::Vec3f{(static_cast<float>(x) + 0.5f) * CELL_SIZE, 0.0f,
                      (static_cast<float>(y) + 0.5f) * CELL_SIZE};
-}
-
-uint32_t pointCell(const core::Vec3f& point) {
-  const float limit = CELL_SIZE * static_cast<float>(GRID_SIZE);
-  if (!(point.x >= 0.0f && point.x < limit && point.z >= 0.0f && point.z < limit)) {
-    return NO_CELL;
-  }
-  const uint32_t x = static_cast<uint32_t>(point.x / CELL_SIZE);
-  const uint32_t y = static_cast<uint32_t>(point.z / CELL_SIZE);
-  if (x >= GRID_SIZE || y >= GRID_SIZE) {
-    return NO_CELL;
-  }
-  return x + GRID_SIZE * y;
 }
 
 void Grid::spawn() {
@@ -365,7 +350,9 @@ bool Grid::isPanelEnabled(const Door* door, uint32_t side) const {
   return Core::count(Core::T_COOLANT).active == 0;
 }
 
-core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
+namespace {
+
+core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& grid) {
   float t = 0.0f;
   if (missionTimes && missionTimes[1] >= 0.0f) {
     t = (now - missionTimes[1]) / 20.0f;
@@ -377,6 +364,38 @@ core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
   const core::Vec3f c = cellCenter(grid.myReactor);
   return core::Aabb{core::Vec3f{c.x - 17.0f, g, c.z - 17.0f},
                     core::Vec3f{c.x + 17.0f, g + 16.0f, c.z + 17.0f}};
+}
+
+// The last shields box with the exact inputs it came from: every cast of a
+// tick asks for the same one.
+struct LastShields {
+  bool known = false;
+  bool timed = false;
+  float opened = 0.0f;
+  float now = 0.0f;
+  uint32_t reactor = 0;
+  core::Aabb box;
+};
+thread_local LastShields locLastShields;
+
+}  // namespace
+
+core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
+  LastShields& last = locLastShields;
+  const bool timed = missionTimes != nullptr;
+  const float opened = timed ? missionTimes[1] : 0.0f;
+  if (last.known && last.timed == timed && last.reactor == grid.myReactor &&
+      std::memcmp(&last.opened, &opened, sizeof opened) == 0 &&
+      std::memcmp(&last.now, &now, sizeof now) == 0) {
+    return last.box;
+  }
+  last.box = computeShieldsBox(missionTimes, now, grid);
+  last.known = true;
+  last.timed = timed;
+  last.opened = opened;
+  last.now = now;
+  last.reactor = grid.myReactor;
+  return last.box;
 }
 
 core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid, uint32_t index) {

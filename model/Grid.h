@@ -83,7 +83,13 @@ public:
 private:
   // Cells the cell walk stops at (solid, or open all round), worked out on
   // the first walk after the cells last changed.
-  bool _isWall(uint32_t index) const;
+  bool _isWall(uint32_t index) const {
+    if (!myWallsKnown) {
+      _findWalls();
+    }
+    return myWalls[index] != 0;
+  }
+  void _findWalls() const;
 
   mutable uint8_t myWalls[GRID_CELLS];
   mutable bool myWallsKnown = false;
@@ -95,7 +101,18 @@ private:
 // Centre of the cell on the floor.
 core::Vec3f cellCenter(uint32_t cell);
 // The cell a point stands in, or NO_CELL when the point is outside the grid.
-uint32_t pointCell(const core::Vec3f& point);
+inline uint32_t pointCell(const core::Vec3f& point) {
+  const float limit = CELL_SIZE * static_cast<float>(GRID_SIZE);
+  if (!(point.x >= 0.0f && point.x < limit && point.z >= 0.0f && point.z < limit)) {
+    return NO_CELL;
+  }
+  const uint32_t x = static_cast<uint32_t>(point.x / CELL_SIZE);
+  const uint32_t y = static_cast<uint32_t>(point.z / CELL_SIZE);
+  if (x >= GRID_SIZE || y >= GRID_SIZE) {
+    return NO_CELL;
+  }
+  return x + GRID_SIZE * y;
+}
 
 // The reactor shields: rise by 12 over 20 s from the shield opening time
 // (missionTimes[1]); standing on the floor before.

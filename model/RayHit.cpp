@@ -21,16 +21,8 @@ bool RayHit::offer(const core::Vec3f& from, const core::Vec3f& at, const core::V
   return true;
 }
 
-void RayHit::testBox(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
-                     void* what, const char* kind) {
-  // A segment whose bounds stay clear of the box, with a margin far above
-  // any rounding, cannot touch it: most tests end here.
-  constexpr float MARGIN = 0.01f;
-  if (std::fmax(from.x, to.x) < box.min.x - MARGIN || std::fmin(from.x, to.x) > box.max.x + MARGIN ||
-      std::fmax(from.z, to.z) < box.min.z - MARGIN || std::fmin(from.z, to.z) > box.max.z + MARGIN ||
-      std::fmax(from.y, to.y) < box.min.y - MARGIN || std::fmin(from.y, to.y) > box.max.y + MARGIN) {
-    return;
-  }
+void RayHit::_testBoxNear(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
+                          void* what, const char* kind) {
   core::Intersection result;
   if (core::rayVsAabb(box, from, to - from, result) == 1) {
     return;

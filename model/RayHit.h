@@ -19,10 +19,36 @@ struct RayHit {
   // Records a hit of the segment against the box when it is strictly nearer
   // than the hit recorded so far; a start inside the box counts (distance 0).
   void testBox(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
-               void* entity, const char* material);
+               void* entity, const char* material) {
+    // A segment whose bounds stay clear of the box, with a margin far above
+    // any rounding, cannot touch it: most tests end here.
+    constexpr float MARGIN = 0.01f;
+    if (_maxBelow(from.x, to.x, box.min.x - MARGIN) || _minAbove(from.x, to.x, box.max.x + MARGIN) ||
+        _maxBelow(from.z, to.z, box.min.z - MARGIN) || _minAbove(from.z, to.z, box.max.z + MARGIN) ||
+        _maxBelow(from.y, to.y, box.min.y - MARGIN) || _minAbove(from.y, to.y, box.max.y + MARGIN)) {
+      return;
+    }
+    _testBoxNear(box, from, to, entity, material);
+  }
   // Records the hit when strictly nearer than the recorded one.
   bool offer(const core::Vec3f& from, const core::Vec3f& point, const core::Vec3f& normal,
              void* entity, const char* material);
+
+private:
+  // fmax(a, b) < m and fmin(a, b) > m, NaN cases included (fmax and fmin
+  // take the other operand when one is NaN), without the library calls.
+  static bool _maxBelow(float a, float b, float m) {
+    const bool nanA = a != a;
+    const bool nanB = b != b;
+    return (a < m || nanA) && (b < m || nanB) && !(nanA && nanB);
+  }
+  static bool _minAbove(float a, float b, float m) {
+    const bool nanA = a != a;
+    const bool nanB = b != b;
+    return (a > m || nanA) && (b > m || nanB) && !(nanA && nanB);
+  }
+  void _testBoxNear(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
+                    void* entity, const char* material);
 };
 
 // The slabs above the ceiling and below the floor.

@@ -1,5 +1,8 @@
 #include "model/Seeker.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "model/Door.h"
 #include "model/Grid.h"
 #include "model/IEventTarget.h"
@@ -22,6 +25,10 @@ const Ring locRing;
 constexpr float SCARE_RANGE = 48.0f;
 constexpr float BEAST_SPACING = 5.0f;
 constexpr float HERO_SPACING = 0.5f;
+
+// Four floats and their comparison results, for the spacing scan.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t Mask __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -103,12 +110,53 @@ void Seeker::_separate(const State& state) {
     // Far along x rules most of them out before anything else is read.
     const size_t n = flock.myBeasts.size();
     const float* xs = flock.myX.data();
+    const float* zs = flock.myZ.data();
     const float near2 = spacing2 * 1.001f;
-    for (size_t i = 0; i < n; ++i) {
+    const auto visit = [&](size_t i) {
       const float dx = p.x - xs[i];
       if (dx * dx < near2 && flock.myBeasts[i] && flock.myBeasts[i] != this) {
         keepApart(core::Vec3f{xs[i], flock.myY[i], flock.myZ[i]});
       }
+    };
+    // Four at a time: a group where none is near along x and along z (a
+    // squared z this large makes the full squared distance as large) is
+    // skipped whole, as p cannot change there; any other group goes one by
+    // one with p as it stands.
+    const auto nearIn = [&](size_t at) {
+      Lanes x, z;
+      std::memcpy(&x, xs + at, sizeof x);
+      std::memcpy(&z, zs + at, sizeof z);
+      const Lanes vx = Lanes{p.x, p.x, p.x, p.x} - x;
+      const Lanes vz = Lanes{p.z, p.z, p.z, p.z} - z;
+      return (vx * vx < near2) & (vz * vz < near2);
+    };
+    const auto anyOf = [](const Mask& m) {
+      uint64_t half[2];
+      std::memcpy(half, &m, sizeof half);
+      return (half[0] | half[1]) != 0;
+    };
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      if (!anyOf(nearIn(i) | nearIn(i + 4) | nearIn(i + 8) | nearIn(i + 12))) {
+        continue;
+      }
+      for (size_t g = i; g < i + 16; g += 4) {
+        if (anyOf(nearIn(g))) {
+          for (size_t k = g; k < g + 4; ++k) {
+            visit(k);
+          }
+        }
+      }
+    }
+    for (; i + 4 <= n; i += 4) {
+      if (anyOf(nearIn(i))) {
+        for (size_t k = i; k < i + 4; ++k) {
+          visit(k);
+        }
+      }
+    }
+    for (; i < n; ++i) {
+      visit(i);
     }
   } else {
     for (const auto& [id, other] : BEASTS) {
