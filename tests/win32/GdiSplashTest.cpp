@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/Video.h"
 #include "platform/Window.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "win32/GdiSplash.h"
 
 namespace {
@@ -41,9 +43,24 @@ public:
     ~SplashFile() { std::remove("splash.tga"); }
 };
 
+// Each test works in a folder of its own: ctest runs the tests of this
+// program in parallel processes, and "splash.tga" is read from the working
+// folder.
+class GdiSplashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        myOldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(myFolder.path());
+    }
+    void TearDown() override { std::filesystem::current_path(myOldFolder); }
+
+    testsupport::TempDir myFolder;
+    std::filesystem::path myOldFolder;
+};
+
 }  // namespace
 
-TEST(GdiSplashTest, OpensCentredShowsThePictureAndCloses) {
+TEST_F(GdiSplashTest, OpensCentredShowsThePictureAndCloses) {
     SplashFile file(64, 40, 0x20, 0x80, 0xC0);
     HWND window = nullptr;
     {
@@ -68,13 +85,13 @@ TEST(GdiSplashTest, OpensCentredShowsThePictureAndCloses) {
     EXPECT_EQ(platform::Window::fromHandle(window), nullptr);
 }
 
-TEST(GdiSplashTest, NoPictureMeansNoWindow) {
+TEST_F(GdiSplashTest, NoPictureMeansNoWindow) {
     std::remove("splash.tga");
     win32::GdiSplash splash(nullptr, SW_SHOWNORMAL);
     EXPECT_EQ(splash.myWindow, nullptr);
 }
 
-TEST(GdiSplashTest, NoVideoDriverSkipsTheSplashWithALogLine) {
+TEST_F(GdiSplashTest, NoVideoDriverSkipsTheSplashWithALogLine) {
     // Only before video has started in this process.
     if (platform::videoDriverLoaded()) {
         GTEST_SKIP() << "video already started";
