@@ -194,14 +194,34 @@ uint32_t Grid::countBreachSites() const {
   return n;
 }
 
+inline bool Grid::_isClear(uint32_t index) const {
+  return !_isWall(index) && !Door::find(index) && !Core::find(index);
+}
+
+inline bool Grid::_crossesClear(uint32_t a, uint32_t b, const core::Vec3f& from,
+                                const core::Vec3f& to) const {
+  // Shorter than a cell along x and z: the walk stays within the box of the
+  // start and end cells.
+  if (a == NO_CELL || b == NO_CELL || !(std::fabs(to.x - from.x) < CELL_SIZE) ||
+      !(std::fabs(to.z - from.z) < CELL_SIZE)) {
+    return false;
+  }
+  return _isClear(a) && _isClear(b) && _isClear(a - a % GRID_SIZE + b % GRID_SIZE) &&
+         _isClear(b - b % GRID_SIZE + a % GRID_SIZE);
+}
+
 void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                    const core::Vec3f& to, RayHit& hit) const {
   if (missionTimes) {
     hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
   }
   const uint32_t a = pointCell(from);
-  if (a != NO_CELL && a == pointCell(to)) {
+  const uint32_t b = pointCell(to);
+  if (a != NO_CELL && a == b) {
     _testCell(flags, a, from, to, hit);
+    return;
+  }
+  if (_crossesClear(a, b, from, to)) {
     return;
   }
   rayCastCells(flags, from, to, hit);
@@ -324,9 +344,10 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
       hit.testBox(shields, from, to, nullptr, "shields");
     }
     const uint32_t a = pointCell(from);
-    if (a != NO_CELL && a == pointCell(to)) {
+    const uint32_t b = pointCell(to);
+    if (a != NO_CELL && a == b) {
       _testCell(3, a, from, to, hit);
-    } else {
+    } else if (!_crossesClear(a, b, from, to)) {
       rayCastCells(3, from, to, hit);
     }
     if (hit.hit) {

@@ -94,6 +94,12 @@ private:
   mutable uint8_t myWalls[GRID_CELLS];
   mutable bool myWallsKnown = false;
 
+  // An open cell with no door or core: a walk crosses it untouched.
+  bool _isClear(uint32_t index) const;
+  // True when a walk from cell a to cell b (points from, to) could only
+  // cross clear cells: it would find nothing.
+  bool _crossesClear(uint32_t a, uint32_t b, const core::Vec3f& from,
+                     const core::Vec3f& to) const;
   void _testCell(uint32_t flags, uint32_t cell, const core::Vec3f& from,
                  const core::Vec3f& to, RayHit& hit) const;
 };
