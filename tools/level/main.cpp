@@ -24,6 +24,7 @@
 #include "vc/world/PresentationRandom.h"
 #include "zolde/world/Brush.h"
 #include "zolde/world/Material.h"
+#include "tools/common/ToolArgs.h"
 
 using dwek::vc::anvil::Hammer;
 using dwek::vc::anvil::MeshList;
@@ -43,28 +44,6 @@ int usage()
 		"  --data    folder holding materials.txt, textures/ and zoldeworld/\n"
 		"  --obj     write the placed faces to FILE (Wavefront OBJ)\n");
 	return 2;
-}
-
-bool parseSeed(const char* text, uint32_t& seed)
-{
-	errno = 0;
-	char* end = nullptr;
-	unsigned long long value = std::strtoull(text, &end, 0);
-	if (errno != 0 || end == text || *end != '\0' || value > 0xFFFFFFFFull || text[0] == '-')
-		return false;
-	seed = uint32_t(value);
-	return true;
-}
-
-const dwek::model::Mission* missionByName(const char* name)
-{
-	if (std::strcmp(name, "hard") == 0)
-		return &dwek::model::crawlersHard;
-	if (std::strcmp(name, "insane") == 0)
-		return &dwek::model::crawlersInsane;
-	if (std::strcmp(name, "rank") == 0)
-		return &dwek::model::rankCrawlers;
-	return nullptr;
 }
 
 const char* materialName(const zolde::world::Material* material)
@@ -119,7 +98,7 @@ int main(int argc, char** argv)
 	if (argc < 2)
 		return usage();
 	uint32_t seed = 0;
-	if (!parseSeed(argv[1], seed)) {
+	if (!dwek::tools::parseU32(argv[1], seed)) {
 		std::fprintf(stderr, "dwek-level: bad seed '%s'\n", argv[1]);
 		return usage();
 	}
@@ -129,7 +108,7 @@ int main(int argc, char** argv)
 	for (int i = 2; i < argc; ++i) {
 		bool hasValue = i + 1 < argc;
 		if (std::strcmp(argv[i], "--mission") == 0 && hasValue) {
-			mission = missionByName(argv[++i]);
+			mission = dwek::tools::missionByName(argv[++i]);
 			if (!mission) {
 				std::fprintf(stderr, "dwek-level: unknown mission '%s'\n", argv[i]);
 				return usage();

@@ -21,6 +21,7 @@
 #include "model/RankCrawlers.h"
 #include "model/Sentry.h"
 #include "model/State.h"
+#include "tools/common/ToolArgs.h"
 
 using namespace dwek::model;
 
@@ -42,35 +43,6 @@ char cellChar(uint16_t cell) {
   }
 }
 
-const Mission* missionByName(const char* name) {
-  struct Entry {
-    const char* shortName;
-    const Mission* mission;
-  };
-  const Entry ENTRIES[] = {
-      {"hard", &crawlersHard},
-      {"insane", &crawlersInsane},
-      {"rank", &rankCrawlers},
-  };
-  for (const Entry& e : ENTRIES) {
-    if (std::strcmp(name, e.shortName) == 0 || std::strcmp(name, e.mission->myName) == 0) {
-      return e.mission;
-    }
-  }
-  return nullptr;
-}
-
-bool parseSeed(const char* text, uint32_t& seed) {
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text, &end, 0);
-  if (errno != 0 || end == text || *end != '\0' || value > 0xFFFFFFFFull || text[0] == '-') {
-    return false;
-  }
-  seed = static_cast<uint32_t>(value);
-  return true;
-}
-
 int usage() {
   std::fprintf(stderr,
                "usage: dwek-ship SEED [MISSION]\n"
@@ -86,11 +58,11 @@ int main(int argc, char** argv) {
     return usage();
   }
   uint32_t seed = 0;
-  if (!parseSeed(argv[1], seed)) {
+  if (!dwek::tools::parseU32(argv[1], seed)) {
     std::fprintf(stderr, "dwek-ship: bad seed '%s'\n", argv[1]);
     return usage();
   }
-  const Mission* mission = argc == 3 ? missionByName(argv[2]) : &crawlersHard;
+  const Mission* mission = argc == 3 ? dwek::tools::missionByName(argv[2]) : &crawlersHard;
   if (!mission) {
     std::fprintf(stderr, "dwek-ship: unknown mission '%s'\n", argv[2]);
     return usage();

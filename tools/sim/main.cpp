@@ -18,41 +18,13 @@
 #include "model/RankCrawlers.h"
 #include "tools/sim/InputScript.h"
 #include "tools/sim/MissionRunner.h"
+#include "tools/common/ToolArgs.h"
 
 using namespace dwek::model;
 using dwek::sim::InputScript;
 using dwek::sim::MissionRunner;
 
 namespace {
-
-const Mission* missionByName(const char* name) {
-  struct Entry {
-    const char* shortName;
-    const Mission* mission;
-  };
-  const Entry ENTRIES[] = {
-      {"hard", &crawlersHard},
-      {"insane", &crawlersInsane},
-      {"rank", &rankCrawlers},
-  };
-  for (const Entry& e : ENTRIES) {
-    if (std::strcmp(name, e.shortName) == 0 || std::strcmp(name, e.mission->myName) == 0) {
-      return e.mission;
-    }
-  }
-  return nullptr;
-}
-
-bool parseU32(const char* text, uint32_t& out) {
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text, &end, 0);
-  if (errno != 0 || end == text || *end != '\0' || value > 0xFFFFFFFFull || text[0] == '-') {
-    return false;
-  }
-  out = static_cast<uint32_t>(value);
-  return true;
-}
 
 int usage() {
   std::fprintf(stderr,
@@ -74,7 +46,7 @@ int main(int argc, char** argv) {
     return usage();
   }
   uint32_t seed = 0;
-  if (!parseU32(argv[1], seed)) {
+  if (!dwek::tools::parseU32(argv[1], seed)) {
     std::fprintf(stderr, "dwek-sim: bad seed '%s'\n", argv[1]);
     return usage();
   }
@@ -91,17 +63,17 @@ int main(int argc, char** argv) {
     }
     const char* value = argv[++i];
     if (std::strcmp(option, "--ticks") == 0) {
-      if (!parseU32(value, ticks)) {
+      if (!dwek::tools::parseU32(value, ticks)) {
         std::fprintf(stderr, "dwek-sim: bad tick count '%s'\n", value);
         return usage();
       }
     } else if (std::strcmp(option, "--installed") == 0) {
-      if (!parseU32(value, installed)) {
+      if (!dwek::tools::parseU32(value, installed)) {
         std::fprintf(stderr, "dwek-sim: bad upgrade bits '%s'\n", value);
         return usage();
       }
     } else if (std::strcmp(option, "--mission") == 0) {
-      mission = missionByName(value);
+      mission = dwek::tools::missionByName(value);
       if (!mission) {
         std::fprintf(stderr, "dwek-sim: unknown mission '%s'\n", value);
         return usage();
