@@ -48,6 +48,9 @@ public:
   // While on, find answers from a table by cell instead of the map; the
   // tick turns it on for its span and deleting the cores turns it off.
   static void indexCells(bool on);
+  static bool isIndexed() { return ourCellIndex.myOn; }
+  // Changes whenever the table is turned on with other cells than before.
+  static uint32_t indexGeneration() { return ourCellIndex.myGeneration; }
 
 private:
   // The table find answers from while indexCells is on; inline, as the
@@ -58,6 +61,7 @@ private:
     // The cells set in myByCell, in the order they were set.
     uint32_t myFilledCells[GRID_CELLS] = {};
     uint32_t myFilled = 0;
+    uint32_t myGeneration = 0;
   };
   static CellIndex ourCellIndex;
 

@@ -27,24 +27,31 @@ const core::Vec3f PANEL_OFFSETS[4] = {
 }  // namespace
 
 void Door::indexCells(bool on) {
-  ourCellIndex.myOn = false;
+  CellIndex& index = ourCellIndex;
+  index.myOn = false;
   if (!on) {
     return;
   }
   // Only the cells filled last time need clearing.
-  for (uint32_t i = 0; i < ourCellIndex.myFilled; ++i) {
-    ourCellIndex.myByCell[ourCellIndex.myFilledCells[i]] = nullptr;
+  for (uint32_t i = 0; i < index.myFilled; ++i) {
+    index.myByCell[index.myFilledCells[i]] = nullptr;
   }
-  ourCellIndex.myFilled = 0;
+  const uint32_t before = index.myFilled;
+  bool same = true;
+  index.myFilled = 0;
   for (const auto& [cell, door] : DOORS) {
-    if (cell < GRID_CELLS) {
-      ourCellIndex.myByCell[cell] = door.get();
-      ourCellIndex.myFilledCells[ourCellIndex.myFilled++] = cell;
-    } else {
+    if (cell >= GRID_CELLS) {
+      ++index.myGeneration;
       return;  // not representable: stay with the map
     }
+    index.myByCell[cell] = door.get();
+    same = same && index.myFilled < before && index.myFilledCells[index.myFilled] == cell;
+    index.myFilledCells[index.myFilled++] = cell;
   }
-  ourCellIndex.myOn = true;
+  if (!same || index.myFilled != before) {
+    ++index.myGeneration;
+  }
+  index.myOn = true;
 }
 
 Door* Door::create(uint32_t cell, bool orientation, bool airlock) {

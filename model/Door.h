@@ -49,6 +49,9 @@ public:
   // tick turns it on for its span (the map does not change inside a tick),
   // and creating or deleting doors turns it off.
   static void indexCells(bool on);
+  static bool isIndexed() { return ourCellIndex.myOn; }
+  // Changes whenever the table is turned on with other cells than before.
+  static uint32_t indexGeneration() { return ourCellIndex.myGeneration; }
 
   uint32_t cell() const { return myWord & 0x7FFFFFFFu; }
   bool orientation() const { return (myWord >> 31) != 0; }
@@ -68,6 +71,7 @@ private:
     // The cells set in myByCell, in the order they were set.
     uint32_t myFilledCells[GRID_CELLS] = {};
     uint32_t myFilled = 0;
+    uint32_t myGeneration = 0;
   };
   static CellIndex ourCellIndex;
 

@@ -62,6 +62,7 @@ uint16_t& Grid::cell(uint32_t x, uint32_t y) {
   }
   // The caller may write through the reference.
   myWallsKnown = false;
+  myCellFlagsKnown = false;
   return myCells[x + GRID_SIZE * y];
 }
 
@@ -194,11 +195,35 @@ uint32_t Grid::countBreachSites() const {
   return n;
 }
 
-inline bool Grid::_isClear(uint32_t index) const {
+void Grid::_findCellFlags() const {
+  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+    myCellFlags[i] = static_cast<uint8_t>((_isWall(i) ? CF_WALL : 0) | (Door::find(i) ? CF_DOOR : 0) |
+                                          (Core::find(i) ? CF_CORE : 0));
+  }
+  myCellFlagsDoors = Door::indexGeneration();
+  myCellFlagsCores = Core::indexGeneration();
+  myCellFlagsKnown = true;
+}
+
+inline const uint8_t* Grid::_cellFlags() const {
+  if (!Door::isIndexed() || !Core::isIndexed()) {
+    return nullptr;
+  }
+  if (!myCellFlagsKnown || !myWallsKnown || myCellFlagsDoors != Door::indexGeneration() ||
+      myCellFlagsCores != Core::indexGeneration()) {
+    _findCellFlags();
+  }
+  return myCellFlags;
+}
+
+inline bool Grid::_isClear(const uint8_t* cellFlags, uint32_t index) const {
+  if (cellFlags) {
+    return cellFlags[index] == 0;
+  }
   return !_isWall(index) && !Door::find(index) && !Core::find(index);
 }
 
-inline bool Grid::_crossesClear(uint32_t a, uint32_t b, const core::Vec3f& from,
+inline bool Grid::_crossesClear(const uint8_t* f, uint32_t a, uint32_t b, const core::Vec3f& from,
                                 const core::Vec3f& to) const {
   // Shorter than a cell along x and z: the walk stays within the box of the
   // start and end cells.
@@ -206,8 +231,8 @@ inline bool Grid::_crossesClear(uint32_t a, uint32_t b, const core::Vec3f& from,
       !(std::fabs(to.z - from.z) < CELL_SIZE)) {
     return false;
   }
-  return _isClear(a) && _isClear(b) && _isClear(a - a % GRID_SIZE + b % GRID_SIZE) &&
-         _isClear(b - b % GRID_SIZE + a % GRID_SIZE);
+  return _isClear(f, a) && _isClear(f, b) && _isClear(f, a - a % GRID_SIZE + b % GRID_SIZE) &&
+         _isClear(f, b - b % GRID_SIZE + a % GRID_SIZE);
 }
 
 void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
@@ -215,20 +240,24 @@ void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const c
   if (missionTimes) {
     hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
   }
+  const uint8_t* f = _cellFlags();
   const uint32_t a = pointCell(from);
   const uint32_t b = pointCell(to);
   if (a != NO_CELL && a == b) {
-    _testCell(flags, a, from, to, hit);
+    _testCell(f, flags, a, from, to, hit);
     return;
   }
-  if (_crossesClear(a, b, from, to)) {
+  if (_crossesClear(f, a, b, from, to)) {
     return;
   }
-  rayCastCells(flags, from, to, hit);
+  _rayCastCells(f, flags, from, to, hit);
 }
 
-void Grid::_testCell(uint32_t flags, uint32_t index, const core::Vec3f& from,
-                     const core::Vec3f& to, RayHit& hit) const {
+inline void Grid::_testCell(const uint8_t* f, uint32_t flags, uint32_t index, const core::Vec3f& from,
+                            const core::Vec3f& to, RayHit& hit) const {
+  if (f && (f[index] & (flags << 1) & (CF_DOOR | CF_CORE)) == 0) {
+    return;
+  }
   if (flags & 1) {
     rayCastDoor(index, from, to, hit);
   }
@@ -239,6 +268,11 @@ void Grid::_testCell(uint32_t flags, uint32_t index, const core::Vec3f& from,
 
 void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to,
                         RayHit& hit) const {
+  _rayCastCells(_cellFlags(), flags, from, to, hit);
+}
+
+void Grid::_rayCastCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
+                         const core::Vec3f& to, RayHit& hit) const {
   // Grid walk in cell units over x and z.
   const float sx = from.x / CELL_SIZE;
   const float sy = from.z / CELL_SIZE;
@@ -264,11 +298,11 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
                                   : NO_CELL;
     if ((cx == ex && cy == ey) || !inside) {
       if (inside) {
-        _testCell(flags, index, from, to, hit);
+        _testCell(f, flags, index, from, to, hit);
       }
       return;
     }
-    _testCell(flags, index, from, to, hit);
+    _testCell(f, flags, index, from, to, hit);
 
     float t;
     core::Vec3f normal{0.0f, 0.0f, 0.0f};
@@ -283,8 +317,8 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
       tMaxY += tDeltaY;
       normal.z = static_cast<float>(-stepY);
     }
-    const bool wall =
-        !inGrid(cx, cy) || _isWall(static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy));
+    const uint32_t next = static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy);
+    const bool wall = !inGrid(cx, cy) || (f ? (f[next] & CF_WALL) != 0 : _isWall(next));
     if (wall) {
       if (hit.offer(from, lerp(from, to, t), normal, nullptr, "wall")) {
         return;
@@ -336,6 +370,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
   if (missionTimes) {
     shields = shieldsBox(missionTimes, now, *this);
   }
+  const uint8_t* f = _cellFlags();
   for (int k = 0; k < 8; ++k) {
     const core::Vec3f from = position + core::Vec3f{0.0f, height, 0.0f};
     const core::Vec3f to = from + ring[k];
@@ -346,9 +381,9 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
     const uint32_t a = pointCell(from);
     const uint32_t b = pointCell(to);
     if (a != NO_CELL && a == b) {
-      _testCell(3, a, from, to, hit);
-    } else if (!_crossesClear(a, b, from, to)) {
-      rayCastCells(3, from, to, hit);
+      _testCell(f, 3, a, from, to, hit);
+    } else if (!_crossesClear(f, a, b, from, to)) {
+      _rayCastCells(f, 3, from, to, hit);
     }
     if (hit.hit) {
       position = hit.point + hit.normal * 0.01f - ring[k] - core::Vec3f{0.0f, height, 0.0f};

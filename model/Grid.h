@@ -94,14 +94,32 @@ private:
   mutable uint8_t myWalls[GRID_CELLS];
   mutable bool myWallsKnown = false;
 
+  // What each cell holds for the casts, while the door and core tables are
+  // on: a wall bit and, shifted by one, the cast flags of a door and a core.
+  static constexpr uint8_t CF_WALL = 1;
+  static constexpr uint8_t CF_DOOR = 2;
+  static constexpr uint8_t CF_CORE = 4;
+  // Null while the tables are off; rebuilt when the cells or the sets of
+  // door and core cells changed.
+  const uint8_t* _cellFlags() const;
+  void _findCellFlags() const;
+
+  mutable uint8_t myCellFlags[GRID_CELLS];
+  mutable bool myCellFlagsKnown = false;
+  mutable uint32_t myCellFlagsDoors = 0;
+  mutable uint32_t myCellFlagsCores = 0;
+
   // An open cell with no door or core: a walk crosses it untouched.
-  bool _isClear(uint32_t index) const;
+  bool _isClear(const uint8_t* cellFlags, uint32_t index) const;
   // True when a walk from cell a to cell b (points from, to) could only
   // cross clear cells: it would find nothing.
-  bool _crossesClear(uint32_t a, uint32_t b, const core::Vec3f& from,
+  bool _crossesClear(const uint8_t* cellFlags, uint32_t a, uint32_t b, const core::Vec3f& from,
                      const core::Vec3f& to) const;
-  void _testCell(uint32_t flags, uint32_t cell, const core::Vec3f& from,
+  // The door and core tests of a cell; with cell flags, only of what it holds.
+  void _testCell(const uint8_t* cellFlags, uint32_t flags, uint32_t cell, const core::Vec3f& from,
                  const core::Vec3f& to, RayHit& hit) const;
+  void _rayCastCells(const uint8_t* cellFlags, uint32_t flags, const core::Vec3f& from,
+                     const core::Vec3f& to, RayHit& hit) const;
 };
 
 // Centre of the cell on the floor.
