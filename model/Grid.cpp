@@ -371,19 +371,38 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
     shields = shieldsBox(missionTimes, now, *this);
   }
   const uint8_t* f = _cellFlags();
+  // The probes' start, its cell and the cell's bounds change only when a
+  // probe touched something. A point inside the bounds is exactly a point
+  // pointCell puts in that cell.
+  core::Vec3f from;
+  uint32_t a = NO_CELL;
+  float lowX = 0.0f, lowZ = 0.0f, highX = 0.0f, highZ = 0.0f;
+  const auto start = [&]() {
+    from = position + core::Vec3f{0.0f, height, 0.0f};
+    a = pointCell(from);
+    if (a != NO_CELL) {
+      lowX = static_cast<float>(a % GRID_SIZE) * CELL_SIZE;
+      lowZ = static_cast<float>(a / GRID_SIZE) * CELL_SIZE;
+      highX = lowX + CELL_SIZE;
+      highZ = lowZ + CELL_SIZE;
+    }
+  };
+  start();
   for (int k = 0; k < 8; ++k) {
-    const core::Vec3f from = position + core::Vec3f{0.0f, height, 0.0f};
     const core::Vec3f to = from + ring[k];
     RayHit hit;
     if (missionTimes) {
       hit.testBox(shields, from, to, nullptr, "shields");
     }
-    const uint32_t a = pointCell(from);
-    const uint32_t b = pointCell(to);
-    if (a != NO_CELL && a == b) {
+    if (a != NO_CELL && to.x >= lowX && to.x < highX && to.z >= lowZ && to.z < highZ) {
       _testCell(f, 3, a, from, to, hit);
-    } else if (!_crossesClear(f, a, b, from, to)) {
-      _rayCastCells(f, 3, from, to, hit);
+    } else {
+      const uint32_t b = pointCell(to);
+      if (a != NO_CELL && a == b) {
+        _testCell(f, 3, a, from, to, hit);
+      } else if (!_crossesClear(f, a, b, from, to)) {
+        _rayCastCells(f, 3, from, to, hit);
+      }
     }
     if (hit.hit) {
       position = hit.point + hit.normal * 0.01f - ring[k] - core::Vec3f{0.0f, height, 0.0f};
@@ -391,6 +410,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
         *touchedDoor = static_cast<Door*>(hit.entity);
       }
       touched = true;
+      start();
     }
   }
   return touched;

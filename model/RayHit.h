@@ -18,7 +18,7 @@ struct RayHit {
 
   // Records a hit of the segment against the box when it is strictly nearer
   // than the hit recorded so far; a start inside the box counts (distance 0).
-  void testBox(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
+  [[gnu::always_inline]] void testBox(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
                void* entity, const char* material) {
     // A segment whose bounds stay clear of the box, with a margin far above
     // any rounding, cannot touch it: most tests end here.
