@@ -110,9 +110,8 @@ bool BeastBase::canSee(const State& state, const IShooter* shooter) const {
     return false;
   }
   const core::Vec3f up{0.0f, 8.0f, 0.0f};
-  RayHit hit;
-  state.myGrid.rayCast(state.missionTimes(), state.now(), 3, myPosition + up, shooter->position() + up, hit);
-  return !hit.hit;
+  return !state.myGrid.rayCastAny(state.missionTimes(), state.now(), 3, myPosition + up,
+                                  shooter->position() + up);
 }
 
 void BeastBase::updatePose(const State& state) {

@@ -271,8 +271,34 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
   _rayCastCells(_cellFlags(), flags, from, to, hit);
 }
 
-void Grid::_rayCastCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
-                         const core::Vec3f& to, RayHit& hit) const {
+bool Grid::rayCastAny(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+                      const core::Vec3f& to) const {
+  // rayCast tests the shields first, but any hit there or in the walk makes
+  // the answer, so the walk goes first and the box only when it found none.
+  RayHit hit;
+  const uint8_t* f = _cellFlags();
+  const uint32_t a = pointCell(from);
+  const uint32_t b = pointCell(to);
+  if (a != NO_CELL && a == b) {
+    _testCell(f, flags, a, from, to, hit);
+  } else if (!_crossesClear(f, a, b, from, to)) {
+    _walkCells<true>(f, flags, from, to, hit);
+  }
+  if (!hit.hit && missionTimes) {
+    hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
+  }
+  return hit.hit;
+}
+
+bool Grid::rayCastCellsAny(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to) const {
+  RayHit hit;
+  _walkCells<true>(_cellFlags(), flags, from, to, hit);
+  return hit.hit;
+}
+
+template <bool ANY>
+void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
+                      const core::Vec3f& to, RayHit& hit) const {
   // Grid walk in cell units over x and z.
   const float sx = from.x / CELL_SIZE;
   const float sy = from.z / CELL_SIZE;
@@ -303,6 +329,9 @@ void Grid::_rayCastCells(const uint8_t* f, uint32_t flags, const core::Vec3f& fr
       return;
     }
     _testCell(f, flags, index, from, to, hit);
+    if (ANY && hit.hit) {
+      return;
+    }
 
     float t;
     core::Vec3f normal{0.0f, 0.0f, 0.0f};
@@ -320,6 +349,10 @@ void Grid::_rayCastCells(const uint8_t* f, uint32_t flags, const core::Vec3f& fr
     const uint32_t next = static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy);
     const bool wall = !inGrid(cx, cy) || (f ? (f[next] & CF_WALL) != 0 : _isWall(next));
     if (wall) {
+      if (ANY) {
+        hit.hit = true;
+        return;
+      }
       if (hit.offer(from, lerp(from, to, t), normal, nullptr, "wall")) {
         return;
       }

@@ -68,6 +68,11 @@ public:
                const core::Vec3f& from, const core::Vec3f& to, RayHit& hit) const;
   void rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to,
                     RayHit& hit) const;
+  // Whether rayCast or rayCastCells with a fresh hit would record any hit:
+  // the same walk, ended at the first thing it meets.
+  bool rayCastAny(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+                  const core::Vec3f& to) const;
+  bool rayCastCellsAny(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to) const;
   void rayCastDoor(uint32_t cell, const core::Vec3f& from, const core::Vec3f& to,
                    RayHit& hit) const;
   void rayCastCore(uint32_t cell, const core::Vec3f& from, const core::Vec3f& to,
@@ -118,8 +123,14 @@ private:
   // The door and core tests of a cell; with cell flags, only of what it holds.
   void _testCell(const uint8_t* cellFlags, uint32_t flags, uint32_t cell, const core::Vec3f& from,
                  const core::Vec3f& to, RayHit& hit) const;
+  // ANY: stop at the first hit, recorded or not (a wall only sets hit).
+  template <bool ANY>
+  void _walkCells(const uint8_t* cellFlags, uint32_t flags, const core::Vec3f& from,
+                  const core::Vec3f& to, RayHit& hit) const;
   void _rayCastCells(const uint8_t* cellFlags, uint32_t flags, const core::Vec3f& from,
-                     const core::Vec3f& to, RayHit& hit) const;
+                     const core::Vec3f& to, RayHit& hit) const {
+    _walkCells<false>(cellFlags, flags, from, to, hit);
+  }
 };
 
 // Centre of the cell on the floor.

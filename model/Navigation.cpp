@@ -109,13 +109,12 @@ bool Navigation::isVisible(const Grid& grid, const core::Vec3f& from, const core
   if (a == NO_CELL || b == NO_CELL) {
     return false;
   }
-  RayHit hit;
   if (a == b) {
+    RayHit hit;
     grid.rayCastCore(a, from, to, hit);
-  } else {
-    grid.rayCastCells(2, from, to, hit);
+    return !hit.hit;
   }
-  return !hit.hit;
+  return !grid.rayCastCellsAny(2, from, to);
 }
 
 void Navigation::buildWaypoints(const Grid& grid) {
