@@ -62,7 +62,8 @@ uint16_t& Grid::cell(uint32_t x, uint32_t y) {
   }
   // The caller may write through the reference.
   myWallsKnown = false;
-  myCellFlagsKnown = false;
+  myExactFlags.myKnown = false;
+  myOpenFlags.myKnown = false;
   return myCells[x + GRID_SIZE * y];
 }
 
@@ -195,33 +196,32 @@ uint32_t Grid::countBreachSites() const {
   return n;
 }
 
-void Grid::_findCellFlags() const {
-  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
-    myCellFlags[i] = static_cast<uint8_t>((_isWall(i) ? CF_WALL : 0) | (Door::find(i) ? CF_DOOR : 0) |
-                                          (Core::find(i) ? CF_CORE : 0));
+void Grid::_findCellFlags(bool exact) const {
+  CellFlags& table = exact ? myExactFlags : myOpenFlags;
+  for (uint8_t& slot : table.mySlots) {
+    slot = CF_WALL | CF_BORDER;
   }
-  myCellFlagsDoors = Door::indexGeneration();
-  myCellFlagsCores = Core::indexGeneration();
-  myCellFlagsKnown = true;
+  for (uint32_t i = 0; i < GRID_CELLS; ++i) {
+    const uint8_t holds = exact ? static_cast<uint8_t>((Door::find(i) ? CF_DOOR : 0) | (Core::find(i) ? CF_CORE : 0))
+                                : static_cast<uint8_t>(CF_DOOR | CF_CORE);
+    table.mySlots[_slot(i)] = static_cast<uint8_t>((_isWall(i) ? CF_WALL : 0) | holds);
+  }
+  table.myDoors = Door::indexGeneration();
+  table.myCores = Core::indexGeneration();
+  table.myKnown = true;
 }
 
 inline const uint8_t* Grid::_cellFlags() const {
-  if (!Door::isIndexed() || !Core::isIndexed()) {
-    return nullptr;
+  const bool exact = Door::isIndexed() && Core::isIndexed();
+  const CellFlags& table = exact ? myExactFlags : myOpenFlags;
+  if (!table.myKnown || !myWallsKnown ||
+      (exact && (table.myDoors != Door::indexGeneration() || table.myCores != Core::indexGeneration()))) {
+    _findCellFlags(exact);
   }
-  if (!myCellFlagsKnown || !myWallsKnown || myCellFlagsDoors != Door::indexGeneration() ||
-      myCellFlagsCores != Core::indexGeneration()) {
-    _findCellFlags();
-  }
-  return myCellFlags;
+  return table.mySlots;
 }
 
-inline bool Grid::_isClear(const uint8_t* cellFlags, uint32_t index) const {
-  if (cellFlags) {
-    return cellFlags[index] == 0;
-  }
-  return !_isWall(index) && !Door::find(index) && !Core::find(index);
-}
+inline bool Grid::_isClear(const uint8_t* f, uint32_t index) const { return f[_slot(index)] == 0; }
 
 inline bool Grid::_crossesClear(const uint8_t* f, uint32_t a, uint32_t b, const core::Vec3f& from,
                                 const core::Vec3f& to) const {
@@ -255,7 +255,7 @@ void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const c
 
 inline void Grid::_testCell(const uint8_t* f, uint32_t flags, uint32_t index, const core::Vec3f& from,
                             const core::Vec3f& to, RayHit& hit) const {
-  if (f && (f[index] & (flags << 1) & (CF_DOOR | CF_CORE)) == 0) {
+  if ((f[_slot(index)] & (flags << 1) & (CF_DOOR | CF_CORE)) == 0) {
     return;
   }
   if (flags & 1) {
@@ -306,8 +306,8 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
   const float dy = to.z / CELL_SIZE - sy;
   const int stepX = dx > 0.0f ? 1 : -1;
   const int stepY = dy > 0.0f ? 1 : -1;
-  int cx = cellCoordinate(sx);
-  int cy = cellCoordinate(sy);
+  const int cx = cellCoordinate(sx);
+  const int cy = cellCoordinate(sy);
   const int ex = cellCoordinate(to.x / CELL_SIZE);
   const int ey = cellCoordinate(to.z / CELL_SIZE);
   const float largest = 3.4028235e38f;
@@ -317,19 +317,27 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
                            : (static_cast<float>(dy > 0.0f ? cy + 1 : cy) - sy) / dy;
   const float tDeltaX = dx == 0.0f ? largest : static_cast<float>(stepX) / dx;
   const float tDeltaY = dy == 0.0f ? largest : static_cast<float>(stepY) / dy;
+  if (!inGrid(cx, cy)) {
+    return;
+  }
 
+  // The walk goes on the bordered table: stepping out of the grid is
+  // stepping into a wall. An end outside the grid is never reached.
+  const auto slotOf = [](int x, int y) {
+    return static_cast<int>(SLOTS_PER_ROW) * (y + 1) + (x + 1);
+  };
+  const int end = inGrid(ex, ey) ? slotOf(ex, ey) : -1;
+  const int slotStepX = stepX;
+  const int slotStepY = stepY * static_cast<int>(SLOTS_PER_ROW);
+  const uint8_t holds = static_cast<uint8_t>((flags << 1) & (CF_DOOR | CF_CORE));
+  int slot = slotOf(cx, cy);
   for (;;) {
-    const bool inside = inGrid(cx, cy);
-    const uint32_t index = inside ? static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy)
-                                  : NO_CELL;
-    if ((cx == ex && cy == ey) || !inside) {
-      if (inside) {
-        _testCell(f, flags, index, from, to, hit);
+    if ((f[slot] & holds) != 0) {
+      _testCell(f, flags, _slotIndex(static_cast<uint32_t>(slot)), from, to, hit);
+      if (slot == end || (ANY && hit.hit)) {
+        return;
       }
-      return;
-    }
-    _testCell(f, flags, index, from, to, hit);
-    if (ANY && hit.hit) {
+    } else if (slot == end) {
       return;
     }
 
@@ -337,23 +345,26 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
     core::Vec3f normal{0.0f, 0.0f, 0.0f};
     if (tMaxX < tMaxY) {
       t = tMaxX;
-      cx += stepX;
+      slot += slotStepX;
       tMaxX += tDeltaX;
       normal.x = static_cast<float>(-stepX);
     } else {
       t = tMaxY;
-      cy += stepY;
+      slot += slotStepY;
       tMaxY += tDeltaY;
       normal.z = static_cast<float>(-stepY);
     }
-    const uint32_t next = static_cast<uint32_t>(cx) + GRID_SIZE * static_cast<uint32_t>(cy);
-    const bool wall = !inGrid(cx, cy) || (f ? (f[next] & CF_WALL) != 0 : _isWall(next));
-    if (wall) {
+    if (f[slot] & CF_WALL) {
       if (ANY) {
         hit.hit = true;
         return;
       }
       if (hit.offer(from, lerp(from, to, t), normal, nullptr, "wall")) {
+        return;
+      }
+      // Not nearer (a point that is not a number): the walk would go on
+      // into the wall, but not out of the grid.
+      if (f[slot] & CF_BORDER) {
         return;
       }
     }

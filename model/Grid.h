@@ -99,20 +99,34 @@ private:
   mutable uint8_t myWalls[GRID_CELLS];
   mutable bool myWallsKnown = false;
 
-  // What each cell holds for the casts, while the door and core tables are
-  // on: a wall bit and, shifted by one, the cast flags of a door and a core.
+  // What each cell holds for the casts, on a table with a border of walls
+  // one cell wide (slot (x + 1) + 35 * (y + 1)): a wall bit, a border bit,
+  // and, shifted by one, the cast flags of a door and a core. While the door
+  // and core tables are on (the span of a tick) the bits say exactly what a
+  // cell holds; otherwise every cell of the grid has both, so each is looked
+  // up as it is crossed.
   static constexpr uint8_t CF_WALL = 1;
   static constexpr uint8_t CF_DOOR = 2;
   static constexpr uint8_t CF_CORE = 4;
-  // Null while the tables are off; rebuilt when the cells or the sets of
-  // door and core cells changed.
+  static constexpr uint8_t CF_BORDER = 8;
+  static constexpr uint32_t SLOTS_PER_ROW = GRID_SIZE + 2;
+  static constexpr uint32_t SLOTS = SLOTS_PER_ROW * SLOTS_PER_ROW;
+  static uint32_t _slot(uint32_t index) { return index + SLOTS_PER_ROW + 1 + 2 * (index / GRID_SIZE); }
+  static uint32_t _slotIndex(uint32_t slot) {
+    return (slot % SLOTS_PER_ROW - 1) + GRID_SIZE * (slot / SLOTS_PER_ROW - 1);
+  }
+  // Rebuilt when the cells or the sets of door and core cells changed.
   const uint8_t* _cellFlags() const;
-  void _findCellFlags() const;
+  void _findCellFlags(bool exact) const;
 
-  mutable uint8_t myCellFlags[GRID_CELLS];
-  mutable bool myCellFlagsKnown = false;
-  mutable uint32_t myCellFlagsDoors = 0;
-  mutable uint32_t myCellFlagsCores = 0;
+  struct CellFlags {
+    uint8_t mySlots[SLOTS];
+    bool myKnown = false;
+    uint32_t myDoors = 0;
+    uint32_t myCores = 0;
+  };
+  mutable CellFlags myExactFlags;
+  mutable CellFlags myOpenFlags;
 
   // An open cell with no door or core: a walk crosses it untouched.
   bool _isClear(const uint8_t* cellFlags, uint32_t index) const;
