@@ -406,8 +406,8 @@ void Grid::rayCastCore(uint32_t index, const core::Vec3f& from, const core::Vec3
   hit.testBox(box, from, to, nullptr, "core");
 }
 
-bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float height,
-                 core::Vec3f& position, Door** touchedDoor) const {
+bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float radius,
+                 float height, core::Vec3f& position, Door** touchedDoor) const {
   bool touched = false;
   // The same box for all eight probes.
   core::Aabb shields;
@@ -415,30 +415,48 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
     shields = shieldsBox(missionTimes, now, *this);
   }
   const uint8_t* f = _cellFlags();
+  // How far a probe reaches from its start along any axis, with a margin
+  // far above any rounding.
+  const float reach = radius + 0.5f;
   // The probes' start, its cell and the cell's bounds change only when a
   // probe touched something. A point inside the bounds is exactly a point
-  // pointCell puts in that cell.
+  // pointCell puts in that cell. Quiet: the cell holds nothing and the
+  // shields lie out of reach, so a probe that ends in the cell touches
+  // nothing at all.
   core::Vec3f from;
   uint32_t a = NO_CELL;
   float lowX = 0.0f, lowZ = 0.0f, highX = 0.0f, highZ = 0.0f;
+  bool quiet = false;
   const auto start = [&]() {
     from = position + core::Vec3f{0.0f, height, 0.0f};
     a = pointCell(from);
-    if (a != NO_CELL) {
-      lowX = static_cast<float>(a % GRID_SIZE) * CELL_SIZE;
-      lowZ = static_cast<float>(a / GRID_SIZE) * CELL_SIZE;
-      highX = lowX + CELL_SIZE;
-      highZ = lowZ + CELL_SIZE;
+    quiet = false;
+    if (a == NO_CELL) {
+      return;
     }
+    lowX = static_cast<float>(a % GRID_SIZE) * CELL_SIZE;
+    lowZ = static_cast<float>(a / GRID_SIZE) * CELL_SIZE;
+    highX = lowX + CELL_SIZE;
+    highZ = lowZ + CELL_SIZE;
+    // Beyond the early rejection of RayHit::testBox, whose margin is 0.01.
+    constexpr float MARGIN = 0.01f;
+    quiet = f[_slot(a)] == 0 &&
+            (!missionTimes || from.x + reach < shields.min.x - MARGIN || from.x - reach > shields.max.x + MARGIN ||
+             from.z + reach < shields.min.z - MARGIN || from.z - reach > shields.max.z + MARGIN ||
+             from.y + reach < shields.min.y - MARGIN || from.y - reach > shields.max.y + MARGIN);
   };
   start();
   for (int k = 0; k < 8; ++k) {
     const core::Vec3f to = from + ring[k];
+    const bool inCell = a != NO_CELL && to.x >= lowX && to.x < highX && to.z >= lowZ && to.z < highZ;
+    if (quiet && inCell) {
+      continue;
+    }
     RayHit hit;
     if (missionTimes) {
       hit.testBox(shields, from, to, nullptr, "shields");
     }
-    if (a != NO_CELL && to.x >= lowX && to.x < highX && to.z >= lowZ && to.z < highZ) {
+    if (inCell) {
       _testCell(f, 3, a, from, to, hit);
     } else {
       const uint32_t b = pointCell(to);

@@ -79,8 +79,9 @@ public:
                    RayHit& hit) const;
 
   // Pushes position out of walls, doors, cores and shields along the ring of
-  // eight probes at the height; true when anything was touched.
-  bool sweep(const float* missionTimes, float now, const core::Vec3f ring[8],
+  // eight probes at the height; true when anything was touched. No ring
+  // point lies farther than radius from the centre along any axis.
+  bool sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float radius,
              float height, core::Vec3f& position, Door** touchedDoor) const;
 
   bool isPanelEnabled(const Door* door, uint32_t side) const;

@@ -132,9 +132,11 @@ constexpr uint32_t INFRAVISION_FIRST_BIT = 27;
 constexpr uint32_t INFRAVISION_LAST_BIT = 30;
 constexpr uint32_t AUTOTARGET_BIT = 31;
 
+constexpr float RING_RADIUS = 3.0f;
+
 struct Ring {
   core::Vec3f myPoints[8];
-  Ring() { makeProbeRing(3.0f, myPoints); }
+  Ring() { makeProbeRing(RING_RADIUS, myPoints); }
 };
 
 const Ring locRing;
@@ -240,7 +242,8 @@ void Hero::_walk(const State& state) {
   }
   myVelocity += myVelocity * (FRICTION.myValue / 60.0f);
   myPosition += myVelocity * (1.0f / 60.0f);
-  state.myGrid.sweep(state.missionTimes(), state.now(), locRing.myPoints, 10.0f, myPosition, nullptr);
+  state.myGrid.sweep(state.missionTimes(), state.now(), locRing.myPoints, RING_RADIUS, 10.0f, myPosition,
+                     nullptr);
 }
 
 void Hero::_pickAutotarget(const State& state, const core::Vec3f& muzzle, float now) {

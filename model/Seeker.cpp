@@ -15,9 +15,11 @@ namespace dwek::model {
 
 namespace {
 
+constexpr float RING_RADIUS = 5.0f;
+
 struct Ring {
   core::Vec3f myPoints[8];
-  Ring() { makeProbeRing(5.0f, myPoints); }
+  Ring() { makeProbeRing(RING_RADIUS, myPoints); }
 };
 
 const Ring locRing;
@@ -195,7 +197,8 @@ void Seeker::update(State& state, IEventTarget& target) {
 
   Door* touched = nullptr;
   const Grid& grid = state.myGrid;
-  if (grid.sweep(state.missionTimes(), state.now(), locRing.myPoints, 8.0f, myPosition, &touched)) {
+  if (grid.sweep(state.missionTimes(), state.now(), locRing.myPoints, RING_RADIUS, 8.0f, myPosition,
+                 &touched)) {
     myHeading = randomHeading();
     if (touched && touched != grid.myAirlock && touched->myOpen < 1.0f) {
       target.onDoorDamaged(touched);

@@ -199,18 +199,18 @@ TEST_F(GridCast, SweepKeepsBodiesOffWallsAndReportsDoors) {
   // One unit from the corridor's north wall (z = 16): pushed back to 3.
   core::Vec3f position{40.0f, 0.0f, 17.0f};
   Door* touched = nullptr;
-  EXPECT_TRUE(grid.sweep(nullptr, 0.0f, ring, 10.0f, position, &touched));
+  EXPECT_TRUE(grid.sweep(nullptr, 0.0f, ring, 3.0f, 10.0f, position, &touched));
   EXPECT_NEAR(position.z, 19.01f, 1e-4f);
   EXPECT_FLOAT_EQ(position.y, 0.0f);
   EXPECT_EQ(touched, nullptr);
   // In the middle of the corridor nothing is touched.
   core::Vec3f free{40.0f, 0.0f, 24.0f};
-  EXPECT_FALSE(grid.sweep(nullptr, 0.0f, ring, 10.0f, free, &touched));
+  EXPECT_FALSE(grid.sweep(nullptr, 0.0f, ring, 3.0f, 10.0f, free, &touched));
   EXPECT_FLOAT_EQ(free.x, 40.0f);
   // Against a closed door the door is reported.
   Door* door = Door::create(4 + 33, true, true);
   core::Vec3f atDoor{cellCenter(4 + 33).x - 2.0f, 0.0f, 24.0f};
-  EXPECT_TRUE(grid.sweep(nullptr, 0.0f, ring, 10.0f, atDoor, &touched));
+  EXPECT_TRUE(grid.sweep(nullptr, 0.0f, ring, 3.0f, 10.0f, atDoor, &touched));
   EXPECT_EQ(touched, door);
 }
 
