@@ -255,13 +255,11 @@ void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const c
 
 inline void Grid::_testCell(const uint8_t* f, uint32_t flags, uint32_t index, const core::Vec3f& from,
                             const core::Vec3f& to, RayHit& hit) const {
-  if ((f[_slot(index)] & (flags << 1) & (CF_DOOR | CF_CORE)) == 0) {
-    return;
-  }
-  if (flags & 1) {
+  const uint8_t holds = f[_slot(index)];
+  if ((flags & 1) && (holds & CF_DOOR)) {
     rayCastDoor(index, from, to, hit);
   }
-  if (flags & 2) {
+  if ((flags & 2) && (holds & CF_CORE)) {
     rayCastCore(index, from, to, hit);
   }
 }
@@ -374,22 +372,47 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
   }
 }
 
-void Grid::rayCastDoor(uint32_t index, const core::Vec3f& from, const core::Vec3f& to,
-                       RayHit& hit) const {
-  Door* door = Door::find(index);
-  if (!door || door->myIntegrity == 0) {
-    return;
-  }
+namespace {
+
+// The two slabs of the door in the cell, as they stand.
+void doorSlabs(uint32_t index, const Door& door, core::Aabb& left, core::Aabb& right) {
   const core::Vec3f c = cellCenter(index);
-  const float s = 7.0f * door->myOpen;
-  core::Aabb left, right;
-  if (door->orientation()) {
+  const float s = 7.0f * door.myOpen;
+  if (door.orientation()) {
     left = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z + s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z + s + 8.0f}};
     right = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z - 8.0f - s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z - s}};
   } else {
     left = core::Aabb{core::Vec3f{c.x + s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x + s + 8.0f, 16.0f, c.z + 1.0f}};
     right = core::Aabb{core::Vec3f{c.x - 8.0f - s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x - s, 16.0f, c.z + 1.0f}};
   }
+}
+
+core::Aabb coreBox(const Core& core) {
+  const core::Vec3f& p = core.myPosition;
+  return core::Aabb{core::Vec3f{p.x - Core::SIZE.x * 0.5f, p.y, p.z - Core::SIZE.z * 0.5f},
+                    core::Vec3f{p.x + Core::SIZE.x * 0.5f, p.y + Core::SIZE.y, p.z + Core::SIZE.z * 0.5f}};
+}
+
+// Every segment from the point that stays within reach of it along each
+// axis is rejected by RayHit::testBox's first test (margin 0.01) against
+// the box.
+bool outOfReach(const core::Vec3f& p, float reach, const core::Aabb& box) {
+  constexpr float MARGIN = 0.01f;
+  return p.x + reach < box.min.x - MARGIN || p.x - reach > box.max.x + MARGIN ||
+         p.z + reach < box.min.z - MARGIN || p.z - reach > box.max.z + MARGIN ||
+         p.y + reach < box.min.y - MARGIN || p.y - reach > box.max.y + MARGIN;
+}
+
+}  // namespace
+
+void Grid::rayCastDoor(uint32_t index, const core::Vec3f& from, const core::Vec3f& to,
+                       RayHit& hit) const {
+  Door* door = Door::find(index);
+  if (!door || door->myIntegrity == 0) {
+    return;
+  }
+  core::Aabb left, right;
+  doorSlabs(index, *door, left, right);
   hit.testBox(left, from, to, door, "door_left");
   hit.testBox(right, from, to, door, "door_right");
 }
@@ -400,10 +423,7 @@ void Grid::rayCastCore(uint32_t index, const core::Vec3f& from, const core::Vec3
   if (!core) {
     return;
   }
-  const core::Vec3f& p = core->myPosition;
-  const core::Aabb box{core::Vec3f{p.x - Core::SIZE.x * 0.5f, p.y, p.z - Core::SIZE.z * 0.5f},
-                       core::Vec3f{p.x + Core::SIZE.x * 0.5f, p.y + Core::SIZE.y, p.z + Core::SIZE.z * 0.5f}};
-  hit.testBox(box, from, to, nullptr, "core");
+  hit.testBox(coreBox(*core), from, to, nullptr, "core");
 }
 
 bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float radius,
@@ -438,12 +458,20 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
     lowZ = static_cast<float>(a / GRID_SIZE) * CELL_SIZE;
     highX = lowX + CELL_SIZE;
     highZ = lowZ + CELL_SIZE;
-    // Beyond the early rejection of RayHit::testBox, whose margin is 0.01.
-    constexpr float MARGIN = 0.01f;
-    quiet = f[_slot(a)] == 0 &&
-            (!missionTimes || from.x + reach < shields.min.x - MARGIN || from.x - reach > shields.max.x + MARGIN ||
-             from.z + reach < shields.min.z - MARGIN || from.z - reach > shields.max.z + MARGIN ||
-             from.y + reach < shields.min.y - MARGIN || from.y - reach > shields.max.y + MARGIN);
+    quiet = !missionTimes || outOfReach(from, reach, shields);
+    const uint8_t holds = f[_slot(a)];
+    if (quiet && (holds & CF_DOOR)) {
+      const Door* door = Door::find(a);
+      if (door && door->myIntegrity != 0) {
+        core::Aabb left, right;
+        doorSlabs(a, *door, left, right);
+        quiet = outOfReach(from, reach, left) && outOfReach(from, reach, right);
+      }
+    }
+    if (quiet && (holds & CF_CORE)) {
+      const Core* core = Core::find(a);
+      quiet = !core || outOfReach(from, reach, coreBox(*core));
+    }
   };
   start();
   for (int k = 0; k < 8; ++k) {
