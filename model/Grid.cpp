@@ -477,8 +477,22 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
   for (int k = 0; k < 8; ++k) {
     const core::Vec3f to = from + ring[k];
     const bool inCell = a != NO_CELL && to.x >= lowX && to.x < highX && to.z >= lowZ && to.z < highZ;
-    if (quiet && inCell) {
-      continue;
+    if (quiet) {
+      if (inCell) {
+        continue;
+      }
+      // A short probe crosses only the cells of the box of its start and
+      // end cells: when those hold nothing (the border holds a wall), the
+      // walk would find nothing either.
+      if (a != NO_CELL) {
+        const int stepX = to.x < lowX ? -1 : (to.x >= highX ? 1 : 0);
+        const int stepZ = to.z < lowZ ? -static_cast<int>(SLOTS_PER_ROW)
+                                      : (to.z >= highZ ? static_cast<int>(SLOTS_PER_ROW) : 0);
+        const uint8_t* at = f + _slot(a);
+        if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
+          continue;
+        }
+      }
     }
     RayHit hit;
     if (missionTimes) {
