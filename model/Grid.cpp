@@ -328,6 +328,14 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
   const int slotStepX = stepX;
   const int slotStepY = stepY * static_cast<int>(SLOTS_PER_ROW);
   const uint8_t holds = static_cast<uint8_t>((flags << 1) & (CF_DOOR | CF_CORE));
+  // A first hit is recorded when its distance is below the largest float:
+  // with both ends of moderate size and the wall met within twice the
+  // segment it surely is, so the search for any hit can stop there.
+  const auto moderate = [](const core::Vec3f& v) {
+    constexpr float LIMIT = 1.0e6f;
+    return std::fabs(v.x) < LIMIT && std::fabs(v.y) < LIMIT && std::fabs(v.z) < LIMIT;
+  };
+  const bool moderateEnds = moderate(from) && moderate(to);
   int slot = slotOf(cx, cy);
   for (;;) {
     if ((f[slot] & holds) != 0) {
@@ -353,7 +361,7 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
       normal.z = static_cast<float>(-stepY);
     }
     if (f[slot] & CF_WALL) {
-      if (ANY) {
+      if (ANY && moderateEnds && t <= 2.0f) {
         hit.hit = true;
         return;
       }
