@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/Geometry.h"
 #include "model/CellClasses.h"
@@ -62,6 +63,7 @@ uint16_t& Grid::cell(uint32_t x, uint32_t y) {
   }
   // The caller may write through the reference.
   myWallsKnown = false;
+  myWalledOffKnown = false;
   myExactFlags.myKnown = false;
   myOpenFlags.myKnown = false;
   return myCells[x + GRID_SIZE * y];
@@ -221,7 +223,12 @@ inline const uint8_t* Grid::_cellFlags() const {
   return table.mySlots;
 }
 
-inline bool Grid::_isClear(const uint8_t* f, uint32_t index) const { return f[_slot(index)] == 0; }
+inline bool Grid::_isClear(const uint8_t* f, uint32_t index) const {
+  if (f == myExactFlags.mySlots) {
+    return f[_slot(index)] == 0;
+  }
+  return !_isWall(index) && !Door::find(index) && !Core::find(index);
+}
 
 inline bool Grid::_crossesClear(const uint8_t* f, uint32_t a, uint32_t b, const core::Vec3f& from,
                                 const core::Vec3f& to) const {
@@ -269,6 +276,105 @@ void Grid::rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec
   _rayCastCells(_cellFlags(), flags, from, to, hit);
 }
 
+namespace {
+
+// Whether the segment from (ax, az) to (bx, bz) passes through the inside of
+// the box [x0, x1] x [z0, z1] over a stretch of some length.
+bool segmentCrossesBox(double ax, double az, double bx, double bz, double x0, double z0, double x1,
+                       double z1) {
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const auto slab = [&](double a, double d, double lo, double hi) {
+    if (std::fabs(d) < 1.0e-12) {
+      return a > lo && a < hi;
+    }
+    double u = (lo - a) / d;
+    double v = (hi - a) / d;
+    if (u > v) {
+      std::swap(u, v);
+    }
+    t0 = u > t0 ? u : t0;
+    t1 = v < t1 ? v : t1;
+    return t0 < t1;
+  };
+  return slab(ax, bx - ax, x0, x1) && slab(az, bz - az, z0, z1);
+}
+
+}  // namespace
+
+bool Grid::_walledOff(uint32_t cell, const core::Vec3f& target, uint32_t targetCell) const {
+  if (!myWalledOffKnown || std::memcmp(&myWalledOffX, &target.x, sizeof target.x) != 0 ||
+      std::memcmp(&myWalledOffZ, &target.z, sizeof target.z) != 0) {
+    std::memset(myWalledOff, 0, sizeof myWalledOff);
+    myWalledOffX = target.x;
+    myWalledOffZ = target.z;
+    myWalledOffKnown = true;
+  }
+  uint8_t& known = myWalledOff[cell];
+  if (known == 0) {
+    known = _findWalledOff(cell, target, targetCell) ? 1 : 2;
+  }
+  return known == 1;
+}
+
+bool Grid::_findWalledOff(uint32_t cell, const core::Vec3f& target, uint32_t targetCell) const {
+  // In cell units. A wall cell shrunk by the margin that the lines from all
+  // four corners of the cell cross holds a stretch of every line from the
+  // cell (both sets are convex). The margin, a 64th of a cell, is far above
+  // the float walk's error (about 1e-5 of a cell over the whole grid), so
+  // the walk enters that wall (nothing else ends it first: it can only reach
+  // the target's cell after the wall, and any other hit also blocks).
+  constexpr double MARGIN = 1.0 / 64.0;
+  const double tx = static_cast<double>(target.x) / CELL_SIZE;
+  const double tz = static_cast<double>(target.z) / CELL_SIZE;
+  const int cx = static_cast<int>(cell % GRID_SIZE);
+  const int cz = static_cast<int>(cell / GRID_SIZE);
+  const auto blocksAll = [&](int wx, int wz) {
+    for (int k = 0; k < 4; ++k) {
+      const double kx = cx + (k & 1);
+      const double kz = cz + (k >> 1);
+      if (!segmentCrossesBox(kx, kz, tx, tz, wx + MARGIN, wz + MARGIN, wx + 1 - MARGIN, wz + 1 - MARGIN)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // The candidates: the walls on the line from the cell's centre.
+  const double sx = cx + 0.5;
+  const double sz = cz + 0.5;
+  const double dx = tx - sx;
+  const double dz = tz - sz;
+  const int stepX = dx > 0.0 ? 1 : -1;
+  const int stepZ = dz > 0.0 ? 1 : -1;
+  const double big = 1.0e300;
+  double nextX = dx == 0.0 ? big : ((dx > 0.0 ? cx + 1 : cx) - sx) / dx;
+  double nextZ = dz == 0.0 ? big : ((dz > 0.0 ? cz + 1 : cz) - sz) / dz;
+  const double deltaX = dx == 0.0 ? big : stepX / dx;
+  const double deltaZ = dz == 0.0 ? big : stepZ / dz;
+  int x = cx;
+  int z = cz;
+  for (uint32_t steps = 0; steps < 2 * GRID_SIZE + 2; ++steps) {
+    if (nextX < nextZ) {
+      x += stepX;
+      nextX += deltaX;
+    } else {
+      z += stepZ;
+      nextZ += deltaZ;
+    }
+    if (!inGrid(x, z)) {
+      return false;
+    }
+    const uint32_t index = static_cast<uint32_t>(x) + GRID_SIZE * static_cast<uint32_t>(z);
+    if (index == targetCell) {
+      return false;
+    }
+    if (_isWall(index) && blocksAll(x, z)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Grid::rayCastAny(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                       const core::Vec3f& to) const {
   // rayCast tests the shields first, but any hit there or in the walk makes
@@ -277,6 +383,9 @@ bool Grid::rayCastAny(const float* missionTimes, float now, uint32_t flags, cons
   const uint8_t* f = _cellFlags();
   const uint32_t a = pointCell(from);
   const uint32_t b = pointCell(to);
+  if (a != NO_CELL && b != NO_CELL && a != b && _walledOff(a, to, b)) {
+    return true;
+  }
   if (a != NO_CELL && a == b) {
     _testCell(f, flags, a, from, to, hit);
   } else if (!_crossesClear(f, a, b, from, to)) {

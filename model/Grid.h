@@ -129,6 +129,19 @@ private:
   mutable CellFlags myExactFlags;
   mutable CellFlags myOpenFlags;
 
+  // Whether every line from any point of the cell to the target (in another
+  // cell) passes deep inside a wall cell other than the cell on its way:
+  // then every walk from the cell to the target meets a wall. Worked out
+  // once per cell for the last target.
+  bool _walledOff(uint32_t cell, const core::Vec3f& target, uint32_t targetCell) const;
+  bool _findWalledOff(uint32_t cell, const core::Vec3f& target, uint32_t targetCell) const;
+
+  // 0 not worked out, 1 walled off, 2 not.
+  mutable uint8_t myWalledOff[GRID_CELLS];
+  mutable bool myWalledOffKnown = false;
+  mutable float myWalledOffX = 0.0f;
+  mutable float myWalledOffZ = 0.0f;
+
   // An open cell with no door or core: a walk crosses it untouched.
   bool _isClear(const uint8_t* cellFlags, uint32_t index) const;
   // True when a walk from cell a to cell b (points from, to) could only
