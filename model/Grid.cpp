@@ -647,8 +647,6 @@ bool Grid::isPanelEnabled(const Door* door, uint32_t side) const {
   return Core::count(Core::T_COOLANT).active == 0;
 }
 
-namespace {
-
 core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& grid) {
   float t = 0.0f;
   if (missionTimes && missionTimes[1] >= 0.0f) {
@@ -663,37 +661,7 @@ core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& g
                     core::Vec3f{c.x + 17.0f, g + 16.0f, c.z + 17.0f}};
 }
 
-// The last shields box with the exact inputs it came from: every cast of a
-// tick asks for the same one.
-struct LastShields {
-  bool known = false;
-  bool timed = false;
-  float opened = 0.0f;
-  float now = 0.0f;
-  uint32_t reactor = 0;
-  core::Aabb box;
-};
-thread_local LastShields locLastShields;
-
-}  // namespace
-
-core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
-  LastShields& last = locLastShields;
-  const bool timed = missionTimes != nullptr;
-  const float opened = timed ? missionTimes[1] : 0.0f;
-  if (last.known && last.timed == timed && last.reactor == grid.myReactor &&
-      std::memcmp(&last.opened, &opened, sizeof opened) == 0 &&
-      std::memcmp(&last.now, &now, sizeof now) == 0) {
-    return last.box;
-  }
-  last.box = computeShieldsBox(missionTimes, now, grid);
-  last.known = true;
-  last.timed = timed;
-  last.opened = opened;
-  last.now = now;
-  last.reactor = grid.myReactor;
-  return last.box;
-}
+thread_local constinit LastShields LAST_SHIELDS;
 
 core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid, uint32_t index) {
   const core::Aabb shields = shieldsBox(missionTimes, now, grid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/Aabb.h"
 #include "core/Vec3f.h"
@@ -179,7 +180,37 @@ inline uint32_t pointCell(const core::Vec3f& point) {
 
 // The reactor shields: rise by 12 over 20 s from the shield opening time
 // (missionTimes[1]); standing on the floor before.
-core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid);
+core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& grid);
+
+// The last shields box with the exact inputs it came from: every cast of a
+// tick asks for the same one.
+struct LastShields {
+  bool known = false;
+  bool timed = false;
+  float opened = 0.0f;
+  float now = 0.0f;
+  uint32_t reactor = 0;
+  core::Aabb box;
+};
+extern thread_local constinit LastShields LAST_SHIELDS;
+
+inline core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
+  LastShields& last = LAST_SHIELDS;
+  const bool timed = missionTimes != nullptr;
+  const float opened = timed ? missionTimes[1] : 0.0f;
+  if (last.known && last.timed == timed && last.reactor == grid.myReactor &&
+      std::memcmp(&last.opened, &opened, sizeof opened) == 0 &&
+      std::memcmp(&last.now, &now, sizeof now) == 0) {
+    return last.box;
+  }
+  last.box = computeShieldsBox(missionTimes, now, grid);
+  last.known = true;
+  last.timed = timed;
+  last.opened = opened;
+  last.now = now;
+  last.reactor = grid.myReactor;
+  return last.box;
+}
 // Panel index 0 (-x,-z), 1 (-x,+z), 2 (+x,+z), 3 (+x,-z) of the shields.
 core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid,
                           uint32_t index);
