@@ -54,6 +54,21 @@ void Door::indexCells(bool on) {
   index.myOn = true;
 }
 
+void Door::_findSlabs(uint32_t cell) const {
+  const core::Vec3f c = cellCenter(cell);
+  const float s = 7.0f * myOpen;
+  if (orientation()) {
+    mySlabs[0] = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z + s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z + s + 8.0f}};
+    mySlabs[1] = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z - 8.0f - s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z - s}};
+  } else {
+    mySlabs[0] = core::Aabb{core::Vec3f{c.x + s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x + s + 8.0f, 16.0f, c.z + 1.0f}};
+    mySlabs[1] = core::Aabb{core::Vec3f{c.x - 8.0f - s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x - s, 16.0f, c.z + 1.0f}};
+  }
+  mySlabsCell = cell;
+  mySlabsWord = myWord;
+  mySlabsOpen = myOpen;
+}
+
 Door* Door::create(uint32_t cell, bool orientation, bool airlock) {
   ourCellIndex.myOn = false;
   auto door = std::make_unique<Door>();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "constant/Float.h"
 #include "constant/UnsignedInt.h"
+#include "core/Aabb.h"
 #include "core/Vec3f.h"
 #include "model/Grid.h"
 
@@ -57,6 +59,17 @@ public:
   bool orientation() const { return (myWord >> 31) != 0; }
   core::Vec3f panelPosition(uint32_t side) const;
 
+  // The two slabs (left, right) of the door standing in the cell, as far
+  // open and turned as it is now; worked out again whenever any changed.
+  void slabs(uint32_t cell, core::Aabb& left, core::Aabb& right) const {
+    if (mySlabsCell != cell || mySlabsWord != myWord ||
+        std::memcmp(&mySlabsOpen, &myOpen, sizeof myOpen) != 0) {
+      _findSlabs(cell);
+    }
+    left = mySlabs[0];
+    right = mySlabs[1];
+  }
+
   // Inverts the target when the door is not broken.
   void toggle();
   // One hit at model time now; true when it took effect.
@@ -76,6 +89,12 @@ private:
   static CellIndex ourCellIndex;
 
   static Door* _findInMap(uint32_t cell);
+  void _findSlabs(uint32_t cell) const;
+
+  mutable core::Aabb mySlabs[2];
+  mutable uint32_t mySlabsCell = NO_CELL;
+  mutable uint32_t mySlabsWord = 0;
+  mutable float mySlabsOpen = 0.0f;
 };
 
 extern std::map<uint32_t, std::unique_ptr<Door>> DOORS;

@@ -491,19 +491,6 @@ void Grid::_walkCells(const uint8_t* f, uint32_t flags, const core::Vec3f& from,
 
 namespace {
 
-// The two slabs of the door in the cell, as they stand.
-void doorSlabs(uint32_t index, const Door& door, core::Aabb& left, core::Aabb& right) {
-  const core::Vec3f c = cellCenter(index);
-  const float s = 7.0f * door.myOpen;
-  if (door.orientation()) {
-    left = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z + s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z + s + 8.0f}};
-    right = core::Aabb{core::Vec3f{c.x - 1.0f, 0.0f, c.z - 8.0f - s}, core::Vec3f{c.x + 1.0f, 16.0f, c.z - s}};
-  } else {
-    left = core::Aabb{core::Vec3f{c.x + s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x + s + 8.0f, 16.0f, c.z + 1.0f}};
-    right = core::Aabb{core::Vec3f{c.x - 8.0f - s, 0.0f, c.z - 1.0f}, core::Vec3f{c.x - s, 16.0f, c.z + 1.0f}};
-  }
-}
-
 core::Aabb coreBox(const Core& core) {
   const core::Vec3f& p = core.myPosition;
   return core::Aabb{core::Vec3f{p.x - Core::SIZE.x * 0.5f, p.y, p.z - Core::SIZE.z * 0.5f},
@@ -529,7 +516,7 @@ void Grid::rayCastDoor(uint32_t index, const core::Vec3f& from, const core::Vec3
     return;
   }
   core::Aabb left, right;
-  doorSlabs(index, *door, left, right);
+  door->slabs(index, left, right);
   hit.testBox(left, from, to, door, "door_left");
   hit.testBox(right, from, to, door, "door_right");
 }
@@ -581,7 +568,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
       const Door* door = Door::find(a);
       if (door && door->myIntegrity != 0) {
         core::Aabb left, right;
-        doorSlabs(a, *door, left, right);
+        door->slabs(a, left, right);
         quiet = outOfReach(from, reach, left) && outOfReach(from, reach, right);
       }
     }
