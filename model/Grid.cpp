@@ -551,10 +551,14 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
   uint32_t a = NO_CELL;
   float lowX = 0.0f, lowZ = 0.0f, highX = 0.0f, highZ = 0.0f;
   bool quiet = false;
+  // Per neighbour of the start's cell (index (sx + 1) * 3 + (sz + 1)):
+  // 0 not worked out, 1 no wall and nothing it holds within reach, 2 not.
+  uint8_t calm[9];
   const auto start = [&]() {
     from = position + core::Vec3f{0.0f, height, 0.0f};
     a = pointCell(from);
     quiet = false;
+    std::memset(calm, 0, sizeof calm);
     if (a == NO_CELL) {
       return;
     }
@@ -595,6 +599,43 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
         const uint8_t* at = f + _slot(a);
         if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
           continue;
+        }
+        // Cells with a door or a core out of reach let the probe pass as
+        // well, but only where the walk surely keeps to the box: an end on
+        // or next to a cell edge may tie and step out of it.
+        constexpr float EDGE = 0.05f;
+        if (f == myExactFlags.mySlots && std::fabs(to.x - lowX) >= EDGE && std::fabs(to.x - highX) >= EDGE &&
+            std::fabs(to.z - lowZ) >= EDGE && std::fabs(to.z - highZ) >= EDGE) {
+          const int sx = stepX;
+          const int sz = stepZ / static_cast<int>(SLOTS_PER_ROW);
+          const auto isCalm = [&](int dx, int dz) {
+            uint8_t& known = calm[(dx + 1) * 3 + (dz + 1)];
+            if (known == 0) {
+              known = 2;
+              const uint32_t cell = a + static_cast<uint32_t>(dx + dz * static_cast<int>(GRID_SIZE));
+              const uint8_t holds = at[dx + dz * static_cast<int>(SLOTS_PER_ROW)];
+              if ((holds & CF_WALL) == 0) {
+                bool clear = true;
+                if (holds & CF_DOOR) {
+                  const Door* door = Door::find(cell);
+                  if (door && door->myIntegrity != 0) {
+                    core::Aabb left, right;
+                    door->slabs(cell, left, right);
+                    clear = outOfReach(from, reach, left) && outOfReach(from, reach, right);
+                  }
+                }
+                if (clear && (holds & CF_CORE)) {
+                  const Core* core = Core::find(cell);
+                  clear = !core || outOfReach(from, reach, coreBox(*core));
+                }
+                known = clear ? 1 : 2;
+              }
+            }
+            return known == 1;
+          };
+          if (isCalm(sx, 0) && isCalm(0, sz) && isCalm(sx, sz)) {
+            continue;
+          }
         }
       }
     }

@@ -127,7 +127,17 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
     const float now = myModel.myState.now();
     uint32_t touches = 0;
     for (int i = 0; i < 40000; ++i) {
-      const core::Vec3f start = point(random, 0.0f);
+      core::Vec3f start = point(random, 0.0f);
+      if (random.next() % 4 == 0) {
+        // A probe that ends right on a cell edge, where the walk may tie.
+        const core::Vec3f& probe = ring[random.next() % 8];
+        const float edgeX = std::floor((start.x + probe.x) / CELL_SIZE + 0.5f) * CELL_SIZE;
+        const float edgeZ = std::floor((start.z + probe.z) / CELL_SIZE + 0.5f) * CELL_SIZE;
+        start.x = edgeX - probe.x;
+        if (random.next() % 2 == 0) {
+          start.z = edgeZ - probe.z;
+        }
+      }
       // The sweep as probe after probe of the full cast.
       setTables(false);
       core::Vec3f expected = start;
