@@ -26,27 +26,45 @@ uint32_t locLastId = 0;
 
 BeastBase::Flock locFlock;
 
+// Bumped by every beast made or destroyed: while it stands still, an
+// iterator into the beast map stays good.
+uint64_t locBeastChanges = 0;
+
+using Flock = BeastBase::Flock;
+
+// The bucket column of a coordinate, the edge column for one beyond the
+// grid; -1 for NaN. Never decreases as the coordinate grows.
+int bucketColumn(float v) {
+  if (std::isnan(v)) {
+    return -1;
+  }
+  if (v < Flock::BUCKET_SIZE) {
+    return 0;
+  }
+  if (v >= Flock::BUCKET_SIZE * static_cast<float>(Flock::BUCKET_SIDE - 1)) {
+    return Flock::BUCKET_SIDE - 1;
+  }
+  return static_cast<int>(v / Flock::BUCKET_SIZE);
+}
+
+int32_t bucketOf(const core::Vec3f& p) {
+  const int x = bucketColumn(p.x);
+  const int z = bucketColumn(p.z);
+  return x < 0 || z < 0 ? -1 : z * Flock::BUCKET_SIDE + x;
+}
+
 // Ends the flock whatever way updateAll returns.
 struct FlockScope {
   FlockScope() {
-    clear();
+    locFlock.clear();
     for (const auto& [id, beast] : BEASTS) {
-      locFlock.myBeasts.push_back(beast.get());
-      locFlock.myX.push_back(beast->myPosition.x);
-      locFlock.myY.push_back(beast->myPosition.y);
-      locFlock.myZ.push_back(beast->myPosition.z);
+      locFlock.add(beast.get());
     }
     locFlock.myActive = true;
   }
   ~FlockScope() {
     locFlock.myActive = false;
-    clear();
-  }
-  static void clear() {
-    locFlock.myBeasts.clear();
-    locFlock.myX.clear();
-    locFlock.myY.clear();
-    locFlock.myZ.clear();
+    locFlock.clear();
   }
 };
 
@@ -78,21 +96,127 @@ void makeProbeRing(float radius, core::Vec3f ring[8]) {
 }
 
 BeastBase::BeastBase(const core::Vec3f& position) : myPosition(position) {
+  ++locBeastChanges;
   locLastId = (locLastId + 1) & ID_MASK;
   myWord = locLastId | ((locLastId & 1u) ? CEILING_BIT : 0u);
   setHitPoints(HIT_POINTS.myValue);
 }
 
 BeastBase::~BeastBase() {
+  ++locBeastChanges;
   Hero::forgetBeast(this);
   if (locFlock.myActive) {
     for (size_t i = 0; i < locFlock.myBeasts.size(); ++i) {
       if (locFlock.myBeasts[i] == this) {
-        locFlock.myBeasts[i] = nullptr;
-        locFlock.setPosition(i, core::Vec3f{GONE, GONE, GONE});
+        locFlock.remove(i);
       }
     }
   }
+}
+
+void BeastBase::Flock::clear() {
+  myBeasts.clear();
+  myX.clear();
+  myY.clear();
+  myZ.clear();
+  myBucket.clear();
+  myNext.clear();
+  myPrev.clear();
+  myHead.assign(BUCKET_SIDE * BUCKET_SIDE, -1);
+}
+
+void BeastBase::Flock::add(BeastBase* beast) {
+  const size_t i = myBeasts.size();
+  myBeasts.push_back(beast);
+  myX.push_back(beast->myPosition.x);
+  myY.push_back(beast->myPosition.y);
+  myZ.push_back(beast->myPosition.z);
+  myBucket.push_back(-1);
+  myNext.push_back(-1);
+  myPrev.push_back(-1);
+  _link(i, bucketOf(beast->myPosition));
+}
+
+void BeastBase::Flock::setPosition(size_t i, const core::Vec3f& p) {
+  myX[i] = p.x;
+  myY[i] = p.y;
+  myZ[i] = p.z;
+  const int32_t bucket = bucketOf(p);
+  if (bucket != myBucket[i]) {
+    _unlink(i);
+    _link(i, bucket);
+  }
+}
+
+void BeastBase::Flock::remove(size_t i) {
+  myBeasts[i] = nullptr;
+  myX[i] = GONE;
+  myY[i] = GONE;
+  myZ[i] = GONE;
+  _unlink(i);
+}
+
+void BeastBase::Flock::gather(float x, float z, float reach, ptrdiff_t after, std::vector<uint32_t>& out) const {
+  const int x0 = bucketColumn(x - reach);
+  const int x1 = bucketColumn(x + reach);
+  const int z0 = bucketColumn(z - reach);
+  const int z1 = bucketColumn(z + reach);
+  if (x0 < 0 || x1 < 0 || z0 < 0 || z1 < 0) {
+    return;
+  }
+  const size_t start = out.size();
+  for (int bz = z0; bz <= z1; ++bz) {
+    for (int bx = x0; bx <= x1; ++bx) {
+      for (int32_t i = myHead[bz * BUCKET_SIDE + bx]; i >= 0; i = myNext[i]) {
+        if (i > after) {
+          out.push_back(static_cast<uint32_t>(i));
+        }
+      }
+    }
+  }
+  // Few at a time: an insertion sort.
+  for (size_t k = start + 1; k < out.size(); ++k) {
+    const uint32_t v = out[k];
+    size_t j = k;
+    for (; j > start && out[j - 1] > v; --j) {
+      out[j] = out[j - 1];
+    }
+    out[j] = v;
+  }
+}
+
+void BeastBase::Flock::_link(size_t i, int32_t bucket) {
+  myBucket[i] = bucket;
+  if (bucket < 0) {
+    return;
+  }
+  const int32_t first = myHead[bucket];
+  myPrev[i] = -1;
+  myNext[i] = first;
+  if (first >= 0) {
+    myPrev[first] = static_cast<int32_t>(i);
+  }
+  myHead[bucket] = static_cast<int32_t>(i);
+}
+
+void BeastBase::Flock::_unlink(size_t i) {
+  const int32_t bucket = myBucket[i];
+  if (bucket < 0) {
+    return;
+  }
+  const int32_t prev = myPrev[i];
+  const int32_t next = myNext[i];
+  if (prev >= 0) {
+    myNext[prev] = next;
+  } else {
+    myHead[bucket] = next;
+  }
+  if (next >= 0) {
+    myPrev[next] = prev;
+  }
+  myBucket[i] = -1;
+  myPrev[i] = -1;
+  myNext[i] = -1;
 }
 
 const BeastBase::Flock& BeastBase::flock() { return locFlock; }
@@ -153,8 +277,9 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
   const FlockScope scope;
   const uint32_t serial = state.myMissionSerial;
   size_t slot = 0;
-  // Each step looks the next id up afresh, so a listener that changes the
-  // map in the middle never leaves this loop on a freed node.
+  // A step in which no beast was made or destroyed keeps its iterator;
+  // otherwise the next id is looked up afresh, so a listener that changes
+  // the map in the middle never leaves this loop on a freed node.
   for (auto it = BEASTS.begin(); it != BEASTS.end();) {
     const uint32_t id = it->first;
     BeastBase* beast = it->second.get();
@@ -165,11 +290,14 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
       it = BEASTS.erase(it);
       continue;
     }
+    const uint64_t changes = locBeastChanges;
     beast->update(state, target);
     if (!state.isSameMission(serial)) {
       return;
     }
-    it = BEASTS.find(id);
+    if (locBeastChanges != changes) {
+      it = BEASTS.find(id);
+    }
     if (it != BEASTS.end()) {
       State::_beastVsHeroes(state, beast, target);
       if (!state.isSameMission(serial)) {
@@ -179,7 +307,7 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
         locFlock.setPosition(slot, beast->myPosition);
       }
     }
-    it = BEASTS.upper_bound(id);
+    it = locBeastChanges == changes ? std::next(it) : BEASTS.upper_bound(id);
   }
 }
 

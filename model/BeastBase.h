@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,17 +69,34 @@ public:
   // While updateAll runs: the beasts in id order with their positions as
   // flat arrays, so the spacing pass over the others stays cheap. A beast
   // removed meanwhile has a null entry and a position far outside the ship.
-  // Empty outside updateAll.
+  // Each index also sits in the bucket of its position: one bucket a cell
+  // over the grid, a point outside the grid in the nearest edge bucket (a
+  // removed beast and a NaN position in none). Empty outside updateAll.
   struct Flock {
+    static constexpr int BUCKET_SIDE = 33;
+    static constexpr float BUCKET_SIZE = 16.0f;
+
     std::vector<BeastBase*> myBeasts;
     std::vector<float> myX, myY, myZ;
+    // Per bucket the first index, per index the bucket and its neighbours
+    // in that bucket's list; -1 for none.
+    std::vector<int32_t> myHead, myBucket, myNext, myPrev;
     bool myActive = false;
 
-    void setPosition(size_t i, const core::Vec3f& p) {
-      myX[i] = p.x;
-      myY[i] = p.y;
-      myZ[i] = p.z;
-    }
+    void clear();
+    void add(BeastBase* beast);
+    // Moves index i to the bucket of the new position.
+    void setPosition(size_t i, const core::Vec3f& p);
+    // Nulls index i and takes it out of its bucket.
+    void remove(size_t i);
+    // Appends, in ascending order, every index above `after` (all with -1)
+    // whose bucket the square x +- reach, z +- reach touches; so every
+    // index whose x and z both lie within reach of the point is there.
+    void gather(float x, float z, float reach, ptrdiff_t after, std::vector<uint32_t>& out) const;
+
+  private:
+    void _link(size_t i, int32_t bucket);
+    void _unlink(size_t i);
   };
   static constexpr float GONE = 1.0e30f;
   static const Flock& flock();
