@@ -32,40 +32,10 @@ uint64_t locBeastChanges = 0;
 
 using Flock = BeastBase::Flock;
 
-// The bucket column of a coordinate, the edge column for one beyond the
-// grid; -1 for NaN. Never decreases as the coordinate grows.
-int bucketColumn(float v) {
-  if (std::isnan(v)) {
-    return -1;
-  }
-  if (v < Flock::BUCKET_SIZE) {
-    return 0;
-  }
-  if (v >= Flock::BUCKET_SIZE * static_cast<float>(Flock::BUCKET_SIDE - 1)) {
-    return Flock::BUCKET_SIDE - 1;
-  }
-  return static_cast<int>(v / Flock::BUCKET_SIZE);
-}
-
-int32_t bucketOf(const core::Vec3f& p) {
-  const int x = bucketColumn(p.x);
-  const int z = bucketColumn(p.z);
-  return x < 0 || z < 0 ? -1 : z * Flock::BUCKET_SIDE + x;
-}
-
 // Ends the flock whatever way updateAll returns.
 struct FlockScope {
-  FlockScope() {
-    locFlock.clear();
-    for (const auto& [id, beast] : BEASTS) {
-      locFlock.add(beast.get());
-    }
-    locFlock.myActive = true;
-  }
-  ~FlockScope() {
-    locFlock.myActive = false;
-    locFlock.clear();
-  }
+  FlockScope() { locFlock.fill(); }
+  ~FlockScope() { locFlock.clear(); }
 };
 
 float signedUnit(uint32_t r) { return static_cast<float>(r % 10000u) * 0.0001f * 2.0f - 1.0f; }
@@ -114,37 +84,54 @@ BeastBase::~BeastBase() {
   }
 }
 
+void BeastBase::Flock::fill() {
+  clear();
+  const size_t n = BEASTS.size();
+  const size_t words = (n + 63) / 64;
+  if (words > myWords) {
+    // Only ever grows, so the bits stay where the last pass left them clear.
+    myWords = words;
+    myColumnBits.assign(static_cast<size_t>(BUCKET_SIDE) * myWords, 0);
+    myRowBits.assign(static_cast<size_t>(BUCKET_SIDE) * myWords, 0);
+  }
+  myBeasts.resize(n);
+  myX.resize(n);
+  myY.resize(n);
+  myZ.resize(n);
+  myColumn.assign(n, -1);
+  myRow.assign(n, -1);
+  size_t i = 0;
+  for (const auto& [id, beast] : BEASTS) {
+    myBeasts[i] = beast.get();
+    setPosition(i, beast->myPosition);
+    ++i;
+  }
+  myActive = true;
+}
+
 void BeastBase::Flock::clear() {
+  myActive = false;
+  for (size_t i = 0; i < myColumn.size(); ++i) {
+    _move(i, -1, -1);
+  }
   myBeasts.clear();
   myX.clear();
   myY.clear();
   myZ.clear();
-  myBucket.clear();
-  myNext.clear();
-  myPrev.clear();
-  myHead.assign(BUCKET_SIDE * BUCKET_SIDE, -1);
-}
-
-void BeastBase::Flock::add(BeastBase* beast) {
-  const size_t i = myBeasts.size();
-  myBeasts.push_back(beast);
-  myX.push_back(beast->myPosition.x);
-  myY.push_back(beast->myPosition.y);
-  myZ.push_back(beast->myPosition.z);
-  myBucket.push_back(-1);
-  myNext.push_back(-1);
-  myPrev.push_back(-1);
-  _link(i, bucketOf(beast->myPosition));
+  myColumn.clear();
+  myRow.clear();
 }
 
 void BeastBase::Flock::setPosition(size_t i, const core::Vec3f& p) {
   myX[i] = p.x;
   myY[i] = p.y;
   myZ[i] = p.z;
-  const int32_t bucket = bucketOf(p);
-  if (bucket != myBucket[i]) {
-    _unlink(i);
-    _link(i, bucket);
+  const int column = bucketColumn(p.x);
+  const int row = bucketColumn(p.z);
+  if (column < 0 || row < 0) {
+    _move(i, -1, -1);
+  } else {
+    _move(i, column, row);
   }
 }
 
@@ -153,70 +140,30 @@ void BeastBase::Flock::remove(size_t i) {
   myX[i] = GONE;
   myY[i] = GONE;
   myZ[i] = GONE;
-  _unlink(i);
+  _move(i, -1, -1);
 }
 
-void BeastBase::Flock::gather(float x, float z, float reach, ptrdiff_t after, std::vector<uint32_t>& out) const {
-  const int x0 = bucketColumn(x - reach);
-  const int x1 = bucketColumn(x + reach);
-  const int z0 = bucketColumn(z - reach);
-  const int z1 = bucketColumn(z + reach);
-  if (x0 < 0 || x1 < 0 || z0 < 0 || z1 < 0) {
-    return;
-  }
-  const size_t start = out.size();
-  for (int bz = z0; bz <= z1; ++bz) {
-    for (int bx = x0; bx <= x1; ++bx) {
-      for (int32_t i = myHead[bz * BUCKET_SIDE + bx]; i >= 0; i = myNext[i]) {
-        if (i > after) {
-          out.push_back(static_cast<uint32_t>(i));
-        }
-      }
+void BeastBase::Flock::_move(size_t i, int32_t column, int32_t row) {
+  const uint64_t bit = uint64_t{1} << (i % 64);
+  const size_t word = i / 64;
+  if (column != myColumn[i]) {
+    if (myColumn[i] >= 0) {
+      myColumnBits[static_cast<size_t>(myColumn[i]) * myWords + word] ^= bit;
     }
-  }
-  // Few at a time: an insertion sort.
-  for (size_t k = start + 1; k < out.size(); ++k) {
-    const uint32_t v = out[k];
-    size_t j = k;
-    for (; j > start && out[j - 1] > v; --j) {
-      out[j] = out[j - 1];
+    if (column >= 0) {
+      myColumnBits[static_cast<size_t>(column) * myWords + word] ^= bit;
     }
-    out[j] = v;
+    myColumn[i] = column;
   }
-}
-
-void BeastBase::Flock::_link(size_t i, int32_t bucket) {
-  myBucket[i] = bucket;
-  if (bucket < 0) {
-    return;
+  if (row != myRow[i]) {
+    if (myRow[i] >= 0) {
+      myRowBits[static_cast<size_t>(myRow[i]) * myWords + word] ^= bit;
+    }
+    if (row >= 0) {
+      myRowBits[static_cast<size_t>(row) * myWords + word] ^= bit;
+    }
+    myRow[i] = row;
   }
-  const int32_t first = myHead[bucket];
-  myPrev[i] = -1;
-  myNext[i] = first;
-  if (first >= 0) {
-    myPrev[first] = static_cast<int32_t>(i);
-  }
-  myHead[bucket] = static_cast<int32_t>(i);
-}
-
-void BeastBase::Flock::_unlink(size_t i) {
-  const int32_t bucket = myBucket[i];
-  if (bucket < 0) {
-    return;
-  }
-  const int32_t prev = myPrev[i];
-  const int32_t next = myNext[i];
-  if (prev >= 0) {
-    myNext[prev] = next;
-  } else {
-    myHead[bucket] = next;
-  }
-  if (next >= 0) {
-    myPrev[next] = prev;
-  }
-  myBucket[i] = -1;
-  myPrev[i] = -1;
-  myNext[i] = -1;
 }
 
 const BeastBase::Flock& BeastBase::flock() { return locFlock; }
@@ -291,6 +238,8 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
       continue;
     }
     const uint64_t changes = locBeastChanges;
+    const bool listed = slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast;
+    locFlock.myCurrent = listed ? slot : locFlock.myBeasts.size();
     beast->update(state, target);
     if (!state.isSameMission(serial)) {
       return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -69,34 +70,88 @@ public:
   // While updateAll runs: the beasts in id order with their positions as
   // flat arrays, so the spacing pass over the others stays cheap. A beast
   // removed meanwhile has a null entry and a position far outside the ship.
-  // Each index also sits in the bucket of its position: one bucket a cell
-  // over the grid, a point outside the grid in the nearest edge bucket (a
-  // removed beast and a NaN position in none). Empty outside updateAll.
+  // Each index also has its bit in the bucket column (along x) and the
+  // bucket row (along z) of its position, a cell wide each; a point beyond
+  // the grid counts in the nearest edge column or row, a removed beast and
+  // a NaN position in none. Empty outside updateAll.
   struct Flock {
     static constexpr int BUCKET_SIDE = 33;
     static constexpr float BUCKET_SIZE = 16.0f;
 
     std::vector<BeastBase*> myBeasts;
     std::vector<float> myX, myY, myZ;
-    // Per bucket the first index, per index the bucket and its neighbours
-    // in that bucket's list; -1 for none.
-    std::vector<int32_t> myHead, myBucket, myNext, myPrev;
+    // The index of the beast updateAll runs now; past the end for a beast
+    // made meanwhile.
+    size_t myCurrent = 0;
     bool myActive = false;
 
+    // Takes the beasts of the map in id order.
+    void fill();
     void clear();
-    void add(BeastBase* beast);
-    // Moves index i to the bucket of the new position.
+    // Moves index i to the buckets of the new position.
     void setPosition(size_t i, const core::Vec3f& p);
-    // Nulls index i and takes it out of its bucket.
+    // Nulls index i and takes it out of its buckets.
     void remove(size_t i);
-    // Appends, in ascending order, every index above `after` (all with -1)
-    // whose bucket the square x +- reach, z +- reach touches; so every
-    // index whose x and z both lie within reach of the point is there.
-    void gather(float x, float z, float reach, ptrdiff_t after, std::vector<uint32_t>& out) const;
+
+    // Words in a set of indices, one bit an index from bit 0 of word 0 on.
+    size_t words() const { return myWords; }
+    // Sets `out` (words() words) to every index above `after` (all with -1)
+    // but `except` whose column and row both meet the square x +- reach,
+    // z +- reach: every other index whose x and z both lie within reach of
+    // the point is there.
+    void gather(float x, float z, float reach, ptrdiff_t after, size_t except, uint64_t* out) const {
+      const size_t words = myWords;
+      const int x0 = bucketColumn(x - reach);
+      const int x1 = bucketColumn(x + reach);
+      const int z0 = bucketColumn(z - reach);
+      const int z1 = bucketColumn(z + reach);
+      const bool none = x0 < 0 || x1 < 0 || z0 < 0 || z1 < 0;
+      const size_t from = static_cast<size_t>(after + 1);
+      for (size_t w = 0; w < words; ++w) {
+        uint64_t columns = 0;
+        uint64_t rows = 0;
+        if (!none) {
+          for (int c = x0; c <= x1; ++c) {
+            columns |= myColumnBits[static_cast<size_t>(c) * words + w];
+          }
+          for (int r = z0; r <= z1; ++r) {
+            rows |= myRowBits[static_cast<size_t>(r) * words + w];
+          }
+        }
+        uint64_t bits = columns & rows;
+        if (w * 64 < from) {
+          bits &= from - w * 64 >= 64 ? 0 : ~uint64_t{0} << (from - w * 64);
+        }
+        if (except / 64 == w) {
+          bits &= ~(uint64_t{1} << (except % 64));
+        }
+        out[w] = bits;
+      }
+    }
+    // The bucket column (or row) of a coordinate, the edge one beyond the
+    // grid; -1 for NaN. Never decreases as the coordinate grows.
+    static int bucketColumn(float v) {
+      if (std::isnan(v)) {
+        return -1;
+      }
+      if (v < BUCKET_SIZE) {
+        return 0;
+      }
+      if (v >= BUCKET_SIZE * static_cast<float>(BUCKET_SIDE - 1)) {
+        return BUCKET_SIDE - 1;
+      }
+      return static_cast<int>(v / BUCKET_SIZE);
+    }
 
   private:
-    void _link(size_t i, int32_t bucket);
-    void _unlink(size_t i);
+    // Per index its column and row; -1 for none.
+    std::vector<int32_t> myColumn, myRow;
+    // Per column and per row words() words of index bits; all clear
+    // between passes.
+    std::vector<uint64_t> myColumnBits, myRowBits;
+    size_t myWords = 0;
+
+    void _move(size_t i, int32_t column, int32_t row);
   };
   static constexpr float GONE = 1.0e30f;
   static const Flock& flock();

@@ -1,5 +1,6 @@
 #include "model/Seeker.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,7 @@ constexpr float HERO_REACH2 = 0.2503f;
 static_assert(HERO_REACH2 > HERO_SPACING * HERO_SPACING * 1.001f);
 
 // The flock indices near the moving beast; reused from beast to beast.
-std::vector<uint32_t> locNear;
+std::vector<uint64_t> locNear;
 
 }  // namespace
 
@@ -127,19 +128,23 @@ void Seeker::_separate(const State& state) {
     // again around the new p.
     const float* xs = flock.myX.data();
     const float near2 = spacing2 * 1.001f;
-    locNear.clear();
-    flock.gather(p.x, p.z, SPACING_REACH, -1, locNear);
-    size_t k = 0;
-    while (k < locNear.size()) {
-      const uint32_t i = locNear[k];
-      const float dx = p.x - xs[i];
-      if (dx * dx < near2 && flock.myBeasts[i] && flock.myBeasts[i] != this &&
-          keepApart(core::Vec3f{xs[i], flock.myY[i], flock.myZ[i]})) {
-        locNear.clear();
-        flock.gather(p.x, p.z, SPACING_REACH, static_cast<ptrdiff_t>(i), locNear);
-        k = 0;
-      } else {
-        ++k;
+    const size_t words = flock.words();
+    locNear.resize(words);
+    uint64_t* near = locNear.data();
+    const size_t self = flock.myCurrent < flock.myBeasts.size() && flock.myBeasts[flock.myCurrent] == this
+                            ? flock.myCurrent
+                            : flock.myBeasts.size();
+    flock.gather(p.x, p.z, SPACING_REACH, -1, self, near);
+    for (size_t w = 0; w < words; ++w) {
+      while (near[w] != 0) {
+        const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(near[w]));
+        near[w] &= near[w] - 1;
+        const float dx = p.x - xs[i];
+        if (dx * dx < near2 && flock.myBeasts[i] && flock.myBeasts[i] != this &&
+            keepApart(core::Vec3f{xs[i], flock.myY[i], flock.myZ[i]})) {
+          // Clears every index up to i, so this word goes on from there.
+          flock.gather(p.x, p.z, SPACING_REACH, static_cast<ptrdiff_t>(i), self, near);
+        }
       }
     }
   } else {
