@@ -76,8 +76,8 @@ BeastBase::~BeastBase() {
   ++locBeastChanges;
   Hero::forgetBeast(this);
   if (locFlock.myActive) {
-    for (size_t i = 0; i < locFlock.myBeasts.size(); ++i) {
-      if (locFlock.myBeasts[i] == this) {
+    for (size_t i = 0; i < locFlock.myMembers.size(); ++i) {
+      if (locFlock.myMembers[i].myBeast == this) {
         locFlock.remove(i);
       }
     }
@@ -91,41 +91,26 @@ void BeastBase::Flock::fill() {
   if (words > myWords) {
     // Only ever grows, so the bits stay where the last pass left them clear.
     myWords = words;
-    myColumnBits.assign(static_cast<size_t>(BUCKET_SIDE) * myWords, 0);
-    myRowBits.assign(static_cast<size_t>(BUCKET_SIDE) * myWords, 0);
+    myBits.assign(static_cast<size_t>(2 * BUCKET_SIDE) * myWords, 0);
   }
-  myBeasts.resize(n);
-  myX.resize(n);
-  myY.resize(n);
-  myZ.resize(n);
-  myColumn.assign(n, -1);
-  myRow.assign(n, -1);
-  size_t i = 0;
+  myMembers.reserve(n);
   for (const auto& [id, beast] : BEASTS) {
-    myBeasts[i] = beast.get();
-    setPosition(i, beast->myPosition);
-    ++i;
+    myMembers.push_back(Member{beast.get(), beast->myPosition, -1, -1});
+    setPosition(myMembers.size() - 1, beast->myPosition);
   }
   myActive = true;
 }
 
 void BeastBase::Flock::clear() {
   myActive = false;
-  for (size_t i = 0; i < myColumn.size(); ++i) {
+  for (size_t i = 0; i < myMembers.size(); ++i) {
     _move(i, -1, -1);
   }
-  myBeasts.clear();
-  myX.clear();
-  myY.clear();
-  myZ.clear();
-  myColumn.clear();
-  myRow.clear();
+  myMembers.clear();
 }
 
 void BeastBase::Flock::setPosition(size_t i, const core::Vec3f& p) {
-  myX[i] = p.x;
-  myY[i] = p.y;
-  myZ[i] = p.z;
+  myMembers[i].myPosition = p;
   const int column = bucketColumn(p.x);
   const int row = bucketColumn(p.z);
   if (column < 0 || row < 0) {
@@ -136,33 +121,32 @@ void BeastBase::Flock::setPosition(size_t i, const core::Vec3f& p) {
 }
 
 void BeastBase::Flock::remove(size_t i) {
-  myBeasts[i] = nullptr;
-  myX[i] = GONE;
-  myY[i] = GONE;
-  myZ[i] = GONE;
+  myMembers[i].myBeast = nullptr;
+  myMembers[i].myPosition = core::Vec3f{GONE, GONE, GONE};
   _move(i, -1, -1);
 }
 
-void BeastBase::Flock::_move(size_t i, int32_t column, int32_t row) {
+void BeastBase::Flock::_move(size_t i, int column, int row) {
+  Member& member = myMembers[i];
   const uint64_t bit = uint64_t{1} << (i % 64);
   const size_t word = i / 64;
-  if (column != myColumn[i]) {
-    if (myColumn[i] >= 0) {
-      myColumnBits[static_cast<size_t>(myColumn[i]) * myWords + word] ^= bit;
+  if (column != member.myColumn) {
+    if (member.myColumn >= 0) {
+      myBits[static_cast<size_t>(member.myColumn) * myWords + word] ^= bit;
     }
     if (column >= 0) {
-      myColumnBits[static_cast<size_t>(column) * myWords + word] ^= bit;
+      myBits[static_cast<size_t>(column) * myWords + word] ^= bit;
     }
-    myColumn[i] = column;
+    member.myColumn = static_cast<int16_t>(column);
   }
-  if (row != myRow[i]) {
-    if (myRow[i] >= 0) {
-      myRowBits[static_cast<size_t>(myRow[i]) * myWords + word] ^= bit;
+  if (row != member.myRow) {
+    if (member.myRow >= 0) {
+      myBits[static_cast<size_t>(BUCKET_SIDE + member.myRow) * myWords + word] ^= bit;
     }
     if (row >= 0) {
-      myRowBits[static_cast<size_t>(row) * myWords + word] ^= bit;
+      myBits[static_cast<size_t>(BUCKET_SIDE + row) * myWords + word] ^= bit;
     }
-    myRow[i] = row;
+    member.myRow = static_cast<int16_t>(row);
   }
 }
 
@@ -223,6 +207,7 @@ void BeastBase::updatePose(const State& state) {
 void BeastBase::updateAll(State& state, IEventTarget& target) {
   const FlockScope scope;
   const uint32_t serial = state.myMissionSerial;
+  const std::vector<Flock::Member>& members = locFlock.myMembers;
   size_t slot = 0;
   // A step in which no beast was made or destroyed keeps its iterator;
   // otherwise the next id is looked up afresh, so a listener that changes
@@ -230,7 +215,7 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
   for (auto it = BEASTS.begin(); it != BEASTS.end();) {
     const uint32_t id = it->first;
     BeastBase* beast = it->second.get();
-    while (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] != beast) {
+    while (slot < members.size() && members[slot].myBeast != beast) {
       ++slot;
     }
     if (beast->hitPoints() == 0) {
@@ -238,8 +223,8 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
       continue;
     }
     const uint64_t changes = locBeastChanges;
-    const bool listed = slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast;
-    locFlock.myCurrent = listed ? slot : locFlock.myBeasts.size();
+    const bool listed = slot < members.size() && members[slot].myBeast == beast;
+    locFlock.myCurrent = listed ? slot : members.size();
     beast->update(state, target);
     if (!state.isSameMission(serial)) {
       return;
@@ -252,7 +237,7 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
       if (!state.isSameMission(serial)) {
         return;
       }
-      if (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast) {
+      if (slot < members.size() && members[slot].myBeast == beast) {
         locFlock.setPosition(slot, beast->myPosition);
       }
     }

@@ -67,19 +67,30 @@ public:
   // A random heading on the floor plane: two draws, x from the second.
   static core::Vec3f randomHeading();
 
-  // While updateAll runs: the beasts in id order with their positions as
-  // flat arrays, so the spacing pass over the others stays cheap. A beast
-  // removed meanwhile has a null entry and a position far outside the ship.
-  // Each index also has its bit in the bucket column (along x) and the
-  // bucket row (along z) of its position, a cell wide each; a point beyond
-  // the grid counts in the nearest edge column or row, a removed beast and
-  // a NaN position in none. Empty outside updateAll.
+  // While updateAll runs: the beasts in id order with their positions, so
+  // the spacing pass over the others stays cheap. A beast removed meanwhile
+  // has a null entry and a position far outside the ship. Each index also
+  // has its bit in the bucket column (along x) and the bucket row (along z)
+  // of its position, a cell wide each; a point beyond the grid counts in the
+  // nearest edge column or row, a removed beast and a NaN position in none.
+  // Empty outside updateAll.
   struct Flock {
     static constexpr int BUCKET_SIDE = 33;
     static constexpr float BUCKET_SIZE = 16.0f;
 
-    std::vector<BeastBase*> myBeasts;
-    std::vector<float> myX, myY, myZ;
+    struct Member {
+      BeastBase* myBeast;
+      core::Vec3f myPosition;
+      // -1 for none.
+      int16_t myColumn;
+      int16_t myRow;
+    };
+
+    std::vector<Member> myMembers;
+    // Per column, then per row, words() words of index bits; all clear
+    // between passes.
+    std::vector<uint64_t> myBits;
+    size_t myWords = 0;
     // The index of the beast updateAll runs now; past the end for a beast
     // made meanwhile.
     size_t myCurrent = 0;
@@ -106,26 +117,27 @@ public:
       const int z0 = bucketColumn(z - reach);
       const int z1 = bucketColumn(z + reach);
       const bool none = x0 < 0 || x1 < 0 || z0 < 0 || z1 < 0;
+      const uint64_t* bits = myBits.data();
       const size_t from = static_cast<size_t>(after + 1);
       for (size_t w = 0; w < words; ++w) {
         uint64_t columns = 0;
         uint64_t rows = 0;
         if (!none) {
           for (int c = x0; c <= x1; ++c) {
-            columns |= myColumnBits[static_cast<size_t>(c) * words + w];
+            columns |= bits[static_cast<size_t>(c) * words + w];
           }
           for (int r = z0; r <= z1; ++r) {
-            rows |= myRowBits[static_cast<size_t>(r) * words + w];
+            rows |= bits[static_cast<size_t>(BUCKET_SIDE + r) * words + w];
           }
         }
-        uint64_t bits = columns & rows;
+        uint64_t found = columns & rows;
         if (w * 64 < from) {
-          bits &= from - w * 64 >= 64 ? 0 : ~uint64_t{0} << (from - w * 64);
+          found &= from - w * 64 >= 64 ? 0 : ~uint64_t{0} << (from - w * 64);
         }
         if (except / 64 == w) {
-          bits &= ~(uint64_t{1} << (except % 64));
+          found &= ~(uint64_t{1} << (except % 64));
         }
-        out[w] = bits;
+        out[w] = found;
       }
     }
     // The bucket column (or row) of a coordinate, the edge one beyond the
@@ -144,14 +156,7 @@ public:
     }
 
   private:
-    // Per index its column and row; -1 for none.
-    std::vector<int32_t> myColumn, myRow;
-    // Per column and per row words() words of index bits; all clear
-    // between passes.
-    std::vector<uint64_t> myColumnBits, myRowBits;
-    size_t myWords = 0;
-
-    void _move(size_t i, int32_t column, int32_t row);
+    void _move(size_t i, int column, int row);
   };
   static constexpr float GONE = 1.0e30f;
   static const Flock& flock();

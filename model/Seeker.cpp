@@ -126,22 +126,21 @@ void Seeker::_separate(const State& state) {
     // and the buckets hold every one of them: those are visited in flock
     // order, with p as it stands. Once p moves, the rest are gathered
     // again around the new p.
-    const float* xs = flock.myX.data();
+    const Flock::Member* members = flock.myMembers.data();
+    const size_t n = flock.myMembers.size();
     const float near2 = spacing2 * 1.001f;
     const size_t words = flock.words();
     locNear.resize(words);
     uint64_t* near = locNear.data();
-    const size_t self = flock.myCurrent < flock.myBeasts.size() && flock.myBeasts[flock.myCurrent] == this
-                            ? flock.myCurrent
-                            : flock.myBeasts.size();
+    const size_t self = flock.myCurrent < n && members[flock.myCurrent].myBeast == this ? flock.myCurrent : n;
     flock.gather(p.x, p.z, SPACING_REACH, -1, self, near);
     for (size_t w = 0; w < words; ++w) {
       while (near[w] != 0) {
         const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(near[w]));
         near[w] &= near[w] - 1;
-        const float dx = p.x - xs[i];
-        if (dx * dx < near2 && flock.myBeasts[i] && flock.myBeasts[i] != this &&
-            keepApart(core::Vec3f{xs[i], flock.myY[i], flock.myZ[i]})) {
+        const Flock::Member& other = members[i];
+        const float dx = p.x - other.myPosition.x;
+        if (dx * dx < near2 && other.myBeast && other.myBeast != this && keepApart(other.myPosition)) {
           // Clears every index up to i, so this word goes on from there.
           flock.gather(p.x, p.z, SPACING_REACH, static_cast<ptrdiff_t>(i), self, near);
         }

@@ -75,9 +75,9 @@ TEST_F(BeastLoop, VisitsTheMapAsItStandsAfterEachStep) {
   locScript[5] = [] { addBeast({60.0f, 0.0f, 60.0f}); };  // id 8
   locScript[6] = [&] {
     const BeastBase::Flock& flock = BeastBase::flock();
-    flockX = flock.myX;
-    for (const BeastBase* beast : flock.myBeasts) {
-      listed.push_back(beast != nullptr);
+    for (const BeastBase::Flock::Member& member : flock.myMembers) {
+      flockX.push_back(member.myPosition.x);
+      listed.push_back(member.myBeast != nullptr);
     }
   };
   BeastBase::updateAll(myModel.myState, myListener);
@@ -121,10 +121,11 @@ TEST_F(BeastLoop, GatherFindsEveryBeastWithinReach) {
     std::vector<uint64_t> bits(flock.words());
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      flock.gather(c.x, c.z, reach, c.after, flock.myBeasts.size(), bits.data());
-      for (size_t i = 0; i < flock.myBeasts.size(); ++i) {
+      flock.gather(c.x, c.z, reach, c.after, flock.myMembers.size(), bits.data());
+      for (size_t i = 0; i < flock.myMembers.size(); ++i) {
         const bool gathered = ((bits[i / 64] >> (i % 64)) & 1u) != 0;
-        const bool within = std::fabs(flock.myX[i] - c.x) <= reach && std::fabs(flock.myZ[i] - c.z) <= reach;
+        const core::Vec3f& at = flock.myMembers[i].myPosition;
+        const bool within = std::fabs(at.x - c.x) <= reach && std::fabs(at.z - c.z) <= reach;
         if (within && static_cast<ptrdiff_t>(i) > c.after) {
           EXPECT_TRUE(gathered) << "index " << i;
         }
