@@ -1,5 +1,6 @@
 #include "model/BeastBase.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -103,8 +104,8 @@ void BeastBase::Flock::fill() {
 
 void BeastBase::Flock::clear() {
   myActive = false;
-  for (size_t i = 0; i < myMembers.size(); ++i) {
-    _move(i, -1, -1);
+  if (!myMembers.empty()) {
+    std::fill(myBits.begin(), myBits.end(), 0);
   }
   myMembers.clear();
 }
