@@ -31,8 +31,6 @@ BeastBase::Flock locFlock;
 // iterator into the beast map stays good.
 uint64_t locBeastChanges = 0;
 
-using Flock = BeastBase::Flock;
-
 // Ends the flock whatever way updateAll returns.
 struct FlockScope {
   FlockScope() { locFlock.fill(); }

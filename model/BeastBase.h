@@ -87,10 +87,6 @@ public:
     };
 
     std::vector<Member> myMembers;
-    // Per column, then per row, words() words of index bits; all clear
-    // between passes.
-    std::vector<uint64_t> myBits;
-    size_t myWords = 0;
     // The index of the beast updateAll runs now; past the end for a beast
     // made meanwhile.
     size_t myCurrent = 0;
@@ -156,6 +152,11 @@ public:
     }
 
   private:
+    // Per column, then per row, words() words of index bits; all clear
+    // between passes.
+    std::vector<uint64_t> myBits;
+    size_t myWords = 0;
+
     void _move(size_t i, int column, int row);
   };
   static constexpr float GONE = 1.0e30f;

@@ -33,8 +33,8 @@ constexpr float HERO_SPACING = 0.5f;
 constexpr float SPACING_REACH = 5.01f;
 static_assert(SPACING_REACH * SPACING_REACH > BEAST_SPACING * BEAST_SPACING * 1.001f * 1.002f);
 
-// Its root is over HERO_SPACING: the square of a vector with an x or z
-// this large is at least this, and its length at least HERO_SPACING.
+// Its root is over HERO_SPACING: a vector whose squared x or z is this
+// large has a squared length as large, so a length of HERO_SPACING or more.
 constexpr float HERO_REACH2 = 0.2503f;
 static_assert(HERO_REACH2 > HERO_SPACING * HERO_SPACING * 1.001f);
 
