@@ -1,5 +1,6 @@
 #include "model/BeastBase.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -26,28 +27,14 @@ uint32_t locLastId = 0;
 
 BeastBase::Flock locFlock;
 
+// Bumped by every beast made or destroyed: while it stands still, an
+// iterator into the beast map stays good.
+uint64_t locBeastChanges = 0;
+
 // Ends the flock whatever way updateAll returns.
 struct FlockScope {
-  FlockScope() {
-    clear();
-    for (const auto& [id, beast] : BEASTS) {
-      locFlock.myBeasts.push_back(beast.get());
-      locFlock.myX.push_back(beast->myPosition.x);
-      locFlock.myY.push_back(beast->myPosition.y);
-      locFlock.myZ.push_back(beast->myPosition.z);
-    }
-    locFlock.myActive = true;
-  }
-  ~FlockScope() {
-    locFlock.myActive = false;
-    clear();
-  }
-  static void clear() {
-    locFlock.myBeasts.clear();
-    locFlock.myX.clear();
-    locFlock.myY.clear();
-    locFlock.myZ.clear();
-  }
+  FlockScope() { locFlock.fill(); }
+  ~FlockScope() { locFlock.clear(); }
 };
 
 float signedUnit(uint32_t r) { return static_cast<float>(r % 10000u) * 0.0001f * 2.0f - 1.0f; }
@@ -78,20 +65,87 @@ void makeProbeRing(float radius, core::Vec3f ring[8]) {
 }
 
 BeastBase::BeastBase(const core::Vec3f& position) : myPosition(position) {
+  ++locBeastChanges;
   locLastId = (locLastId + 1) & ID_MASK;
   myWord = locLastId | ((locLastId & 1u) ? CEILING_BIT : 0u);
   setHitPoints(HIT_POINTS.myValue);
 }
 
 BeastBase::~BeastBase() {
+  ++locBeastChanges;
   Hero::forgetBeast(this);
   if (locFlock.myActive) {
-    for (size_t i = 0; i < locFlock.myBeasts.size(); ++i) {
-      if (locFlock.myBeasts[i] == this) {
-        locFlock.myBeasts[i] = nullptr;
-        locFlock.setPosition(i, core::Vec3f{GONE, GONE, GONE});
+    for (size_t i = 0; i < locFlock.myMembers.size(); ++i) {
+      if (locFlock.myMembers[i].myBeast == this) {
+        locFlock.remove(i);
       }
     }
+  }
+}
+
+void BeastBase::Flock::fill() {
+  clear();
+  const size_t n = BEASTS.size();
+  const size_t words = (n + 63) / 64;
+  if (words > myWords) {
+    // Only ever grows, so the bits stay where the last pass left them clear.
+    myWords = words;
+    myBits.assign(static_cast<size_t>(2 * BUCKET_SIDE) * myWords, 0);
+  }
+  myMembers.reserve(n);
+  for (const auto& [id, beast] : BEASTS) {
+    myMembers.push_back(Member{beast.get(), beast->myPosition, -1, -1});
+    setPosition(myMembers.size() - 1, beast->myPosition);
+  }
+  myActive = true;
+}
+
+void BeastBase::Flock::clear() {
+  myActive = false;
+  if (!myMembers.empty()) {
+    std::fill(myBits.begin(), myBits.end(), 0);
+  }
+  myMembers.clear();
+}
+
+void BeastBase::Flock::setPosition(size_t i, const core::Vec3f& p) {
+  myMembers[i].myPosition = p;
+  const int column = bucketColumn(p.x);
+  const int row = bucketColumn(p.z);
+  if (column < 0 || row < 0) {
+    _move(i, -1, -1);
+  } else {
+    _move(i, column, row);
+  }
+}
+
+void BeastBase::Flock::remove(size_t i) {
+  myMembers[i].myBeast = nullptr;
+  myMembers[i].myPosition = core::Vec3f{GONE, GONE, GONE};
+  _move(i, -1, -1);
+}
+
+void BeastBase::Flock::_move(size_t i, int column, int row) {
+  Member& member = myMembers[i];
+  const uint64_t bit = uint64_t{1} << (i % 64);
+  const size_t word = i / 64;
+  if (column != member.myColumn) {
+    if (member.myColumn >= 0) {
+      myBits[static_cast<size_t>(member.myColumn) * myWords + word] ^= bit;
+    }
+    if (column >= 0) {
+      myBits[static_cast<size_t>(column) * myWords + word] ^= bit;
+    }
+    member.myColumn = static_cast<int16_t>(column);
+  }
+  if (row != member.myRow) {
+    if (member.myRow >= 0) {
+      myBits[static_cast<size_t>(BUCKET_SIDE + member.myRow) * myWords + word] ^= bit;
+    }
+    if (row >= 0) {
+      myBits[static_cast<size_t>(BUCKET_SIDE + row) * myWords + word] ^= bit;
+    }
+    member.myRow = static_cast<int16_t>(row);
   }
 }
 
@@ -151,34 +205,41 @@ void BeastBase::updatePose(const State& state) {
 void BeastBase::updateAll(State& state, IEventTarget& target) {
   const FlockScope scope;
   const uint32_t serial = state.myMissionSerial;
+  const std::vector<Flock::Member>& members = locFlock.myMembers;
   size_t slot = 0;
-  // Each step looks the next id up afresh, so a listener that changes the
-  // map in the middle never leaves this loop on a freed node.
+  // A step in which no beast was made or destroyed keeps its iterator;
+  // otherwise the next id is looked up afresh, so a listener that changes
+  // the map in the middle never leaves this loop on a freed node.
   for (auto it = BEASTS.begin(); it != BEASTS.end();) {
     const uint32_t id = it->first;
     BeastBase* beast = it->second.get();
-    while (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] != beast) {
+    while (slot < members.size() && members[slot].myBeast != beast) {
       ++slot;
     }
     if (beast->hitPoints() == 0) {
       it = BEASTS.erase(it);
       continue;
     }
+    const uint64_t changes = locBeastChanges;
+    const bool listed = slot < members.size() && members[slot].myBeast == beast;
+    locFlock.myCurrent = listed ? slot : members.size();
     beast->update(state, target);
     if (!state.isSameMission(serial)) {
       return;
     }
-    it = BEASTS.find(id);
+    if (locBeastChanges != changes) {
+      it = BEASTS.find(id);
+    }
     if (it != BEASTS.end()) {
       State::_beastVsHeroes(state, beast, target);
       if (!state.isSameMission(serial)) {
         return;
       }
-      if (slot < locFlock.myBeasts.size() && locFlock.myBeasts[slot] == beast) {
+      if (slot < members.size() && members[slot].myBeast == beast) {
         locFlock.setPosition(slot, beast->myPosition);
       }
     }
-    it = BEASTS.upper_bound(id);
+    it = locBeastChanges == changes ? std::next(it) : BEASTS.upper_bound(id);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,20 +67,97 @@ public:
   // A random heading on the floor plane: two draws, x from the second.
   static core::Vec3f randomHeading();
 
-  // While updateAll runs: the beasts in id order with their positions as
-  // flat arrays, so the spacing pass over the others stays cheap. A beast
-  // removed meanwhile has a null entry and a position far outside the ship.
+  // While updateAll runs: the beasts in id order with their positions, so
+  // the spacing pass over the others stays cheap. A beast removed meanwhile
+  // has a null entry and a position far outside the ship. Each index also
+  // has its bit in the bucket column (along x) and the bucket row (along z)
+  // of its position, a cell wide each; a point beyond the grid counts in the
+  // nearest edge column or row, a removed beast and a NaN position in none.
   // Empty outside updateAll.
   struct Flock {
-    std::vector<BeastBase*> myBeasts;
-    std::vector<float> myX, myY, myZ;
+    static constexpr int BUCKET_SIDE = 33;
+    static constexpr float BUCKET_SIZE = 16.0f;
+
+    struct Member {
+      BeastBase* myBeast;
+      core::Vec3f myPosition;
+      // -1 for none.
+      int16_t myColumn;
+      int16_t myRow;
+    };
+
+    std::vector<Member> myMembers;
+    // The index of the beast updateAll runs now; past the end for a beast
+    // made meanwhile.
+    size_t myCurrent = 0;
     bool myActive = false;
 
-    void setPosition(size_t i, const core::Vec3f& p) {
-      myX[i] = p.x;
-      myY[i] = p.y;
-      myZ[i] = p.z;
+    // Takes the beasts of the map in id order.
+    void fill();
+    void clear();
+    // Moves index i to the buckets of the new position.
+    void setPosition(size_t i, const core::Vec3f& p);
+    // Nulls index i and takes it out of its buckets.
+    void remove(size_t i);
+
+    // Words in a set of indices, one bit an index from bit 0 of word 0 on.
+    size_t words() const { return myWords; }
+    // Sets `out` (words() words) to every index above `after` (all with -1)
+    // but `except` whose column and row both meet the square x +- reach,
+    // z +- reach: every other index whose x and z both lie within reach of
+    // the point is there.
+    void gather(float x, float z, float reach, ptrdiff_t after, size_t except, uint64_t* out) const {
+      const size_t words = myWords;
+      const int x0 = bucketColumn(x - reach);
+      const int x1 = bucketColumn(x + reach);
+      const int z0 = bucketColumn(z - reach);
+      const int z1 = bucketColumn(z + reach);
+      const bool none = x0 < 0 || x1 < 0 || z0 < 0 || z1 < 0;
+      const uint64_t* bits = myBits.data();
+      const size_t from = static_cast<size_t>(after + 1);
+      for (size_t w = 0; w < words; ++w) {
+        uint64_t columns = 0;
+        uint64_t rows = 0;
+        if (!none) {
+          for (int c = x0; c <= x1; ++c) {
+            columns |= bits[static_cast<size_t>(c) * words + w];
+          }
+          for (int r = z0; r <= z1; ++r) {
+            rows |= bits[static_cast<size_t>(BUCKET_SIDE + r) * words + w];
+          }
+        }
+        uint64_t found = columns & rows;
+        if (w * 64 < from) {
+          found &= from - w * 64 >= 64 ? 0 : ~uint64_t{0} << (from - w * 64);
+        }
+        if (except / 64 == w) {
+          found &= ~(uint64_t{1} << (except % 64));
+        }
+        out[w] = found;
+      }
     }
+    // The bucket column (or row) of a coordinate, the edge one beyond the
+    // grid; -1 for NaN. Never decreases as the coordinate grows.
+    static int bucketColumn(float v) {
+      if (std::isnan(v)) {
+        return -1;
+      }
+      if (v < BUCKET_SIZE) {
+        return 0;
+      }
+      if (v >= BUCKET_SIZE * static_cast<float>(BUCKET_SIDE - 1)) {
+        return BUCKET_SIDE - 1;
+      }
+      return static_cast<int>(v / BUCKET_SIZE);
+    }
+
+  private:
+    // Per column, then per row, words() words of index bits; all clear
+    // between passes.
+    std::vector<uint64_t> myBits;
+    size_t myWords = 0;
+
+    void _move(size_t i, int column, int row);
   };
   static constexpr float GONE = 1.0e30f;
   static const Flock& flock();

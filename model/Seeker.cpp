@@ -1,7 +1,9 @@
 #include "model/Seeker.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "model/Door.h"
 #include "model/Grid.h"
@@ -28,9 +30,18 @@ constexpr float SCARE_RANGE = 48.0f;
 constexpr float BEAST_SPACING = 5.0f;
 constexpr float HERO_SPACING = 0.5f;
 
-// Four floats and their comparison results, for the spacing scan.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int32_t Mask __attribute__((vector_size(16)));
+// How far along x or z a beast can stand and still be pushed: a little
+// over the root of the squared test's bound.
+constexpr float SPACING_REACH = 5.01f;
+static_assert(SPACING_REACH * SPACING_REACH > BEAST_SPACING * BEAST_SPACING * 1.001f * 1.002f);
+
+// Its root is over HERO_SPACING: a vector whose squared x or z is this
+// large has a squared length as large, so a length of HERO_SPACING or more.
+constexpr float HERO_REACH2 = 0.2503f;
+static_assert(HERO_REACH2 > HERO_SPACING * HERO_SPACING * 1.001f);
+
+// The flock indices near the moving beast; reused from beast to beast.
+std::vector<uint64_t> locNear;
 
 }  // namespace
 
@@ -94,10 +105,11 @@ void Seeker::_separate(const State& state) {
   const float spacing2 = BEAST_SPACING * BEAST_SPACING;
   // On a local copy: the loop then never reloads it through the arrays.
   core::Vec3f p = myPosition;
+  // True when it moved p.
   const auto keepApart = [&](const core::Vec3f& other) {
     const float dx = p.x - other.x;
     if (dx * dx >= spacing2 * 1.001f) {
-      return;
+      return false;
     }
     const core::Vec3f away = p - other;
     // The squared test only rejects; the distance itself decides.
@@ -105,60 +117,36 @@ void Seeker::_separate(const State& state) {
     if (d2 > 0.0f && d2 < spacing2 * 1.001f && away.length() < BEAST_SPACING) {
       p = other + away.normalized() * BEAST_SPACING;
       p.y = 0.0f;
+      return true;
     }
+    return false;
   };
   const Flock& flock = BeastBase::flock();
   if (flock.myActive) {
-    // Far along x rules most of them out before anything else is read.
-    const size_t n = flock.myBeasts.size();
-    const float* xs = flock.myX.data();
-    const float* zs = flock.myZ.data();
+    // Only the beasts within reach along x and along z can move p (a
+    // squared x or z this large makes the full squared distance as large),
+    // and the buckets hold every one of them: those are visited in flock
+    // order, with p as it stands. Once p moves, the rest are gathered
+    // again around the new p.
+    const Flock::Member* members = flock.myMembers.data();
+    const size_t n = flock.myMembers.size();
     const float near2 = spacing2 * 1.001f;
-    const auto visit = [&](size_t i) {
-      const float dx = p.x - xs[i];
-      if (dx * dx < near2 && flock.myBeasts[i] && flock.myBeasts[i] != this) {
-        keepApart(core::Vec3f{xs[i], flock.myY[i], flock.myZ[i]});
-      }
-    };
-    // Four at a time: a group where none is near along x and along z (a
-    // squared z this large makes the full squared distance as large) is
-    // skipped whole, as p cannot change there; any other group goes one by
-    // one with p as it stands.
-    const auto nearIn = [&](size_t at) {
-      Lanes x, z;
-      std::memcpy(&x, xs + at, sizeof x);
-      std::memcpy(&z, zs + at, sizeof z);
-      const Lanes vx = Lanes{p.x, p.x, p.x, p.x} - x;
-      const Lanes vz = Lanes{p.z, p.z, p.z, p.z} - z;
-      return (vx * vx < near2) & (vz * vz < near2);
-    };
-    const auto anyOf = [](const Mask& m) {
-      uint64_t half[2];
-      std::memcpy(half, &m, sizeof half);
-      return (half[0] | half[1]) != 0;
-    };
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      if (!anyOf(nearIn(i) | nearIn(i + 4) | nearIn(i + 8) | nearIn(i + 12))) {
-        continue;
-      }
-      for (size_t g = i; g < i + 16; g += 4) {
-        if (anyOf(nearIn(g))) {
-          for (size_t k = g; k < g + 4; ++k) {
-            visit(k);
-          }
+    const size_t words = flock.words();
+    locNear.resize(words);
+    uint64_t* near = locNear.data();
+    const size_t self = flock.myCurrent < n && members[flock.myCurrent].myBeast == this ? flock.myCurrent : n;
+    flock.gather(p.x, p.z, SPACING_REACH, -1, self, near);
+    for (size_t w = 0; w < words; ++w) {
+      while (near[w] != 0) {
+        const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(near[w]));
+        near[w] &= near[w] - 1;
+        const Flock::Member& other = members[i];
+        const float dx = p.x - other.myPosition.x;
+        if (dx * dx < near2 && other.myBeast && other.myBeast != this && keepApart(other.myPosition)) {
+          // Clears every index up to i, so this word goes on from there.
+          flock.gather(p.x, p.z, SPACING_REACH, static_cast<ptrdiff_t>(i), self, near);
         }
       }
-    }
-    for (; i + 4 <= n; i += 4) {
-      if (anyOf(nearIn(i))) {
-        for (size_t k = i; k < i + 4; ++k) {
-          visit(k);
-        }
-      }
-    }
-    for (; i < n; ++i) {
-      visit(i);
     }
   } else {
     for (const auto& [id, other] : BEASTS) {
@@ -169,6 +157,10 @@ void Seeker::_separate(const State& state) {
   }
   for (const Hero& hero : state.myHeroes) {
     const core::Vec3f away = p - hero.myPosition;
+    // A squared x or z this large already puts the distance at 0.5 or more.
+    if (away.x * away.x >= HERO_REACH2 || away.z * away.z >= HERO_REACH2) {
+      continue;
+    }
     const float d = away.length();
     if (d > 0.0f && d < HERO_SPACING) {
       p = hero.myPosition + away.normalized() * HERO_SPACING;
