@@ -7,6 +7,7 @@
 #include "model/Grid.h"
 #include "model/Hero.h"
 #include "model/IShooter.h"
+#include "model/Measures.h"
 #include "model/Random.h"
 #include "model/RayHit.h"
 #include "model/State.h"
@@ -21,7 +22,6 @@ constant::Float BeastBase::HIT_IMPULSE_FACTOR("HIT_IMPULSE_FACTOR", constant::un
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 
 uint32_t locLastId = 0;
 

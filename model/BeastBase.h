@@ -173,4 +173,12 @@ extern std::map<uint32_t, std::unique_ptr<BeastBase>> BEASTS;
 // starting on +z.
 void makeProbeRing(float radius, core::Vec3f ring[8]);
 
+// A ring of probes for Grid::sweep with its radius.
+struct ProbeRing {
+  core::Vec3f myPoints[8];
+  float myRadius;
+
+  explicit ProbeRing(float radius) : myRadius(radius) { makeProbeRing(radius, myPoints); }
+};
+
 }  // namespace dwek::model

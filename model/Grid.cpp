@@ -8,6 +8,7 @@
 #include "model/CellClasses.h"
 #include "model/Core.h"
 #include "model/Door.h"
+#include "model/Measures.h"
 #include "model/RayHit.h"
 #include "model/Sentry.h"
 
@@ -16,7 +17,6 @@ namespace dwek::model {
 namespace {
 
 constexpr uint16_t SOLID_CELL = 0x0001;
-constexpr float PI = 3.14159265358979f;
 
 // Cells outside the grid read as this one. It is reset before every use, so
 // a write through an outside reference is never seen again.

@@ -13,6 +13,7 @@
 #include "model/Grid.h"
 #include "model/IEventTarget.h"
 #include "model/Input.h"
+#include "model/Measures.h"
 #include "model/Random.h"
 #include "model/RayHit.h"
 #include "model/State.h"
@@ -127,19 +128,11 @@ namespace dwek::model {
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr uint32_t INFRAVISION_FIRST_BIT = 27;
 constexpr uint32_t INFRAVISION_LAST_BIT = 30;
 constexpr uint32_t AUTOTARGET_BIT = 31;
 
-constexpr float RING_RADIUS = 3.0f;
-
-struct Ring {
-  core::Vec3f myPoints[8];
-  Ring() { makeProbeRing(RING_RADIUS, myPoints); }
-};
-
-const Ring locRing;
+const ProbeRing locHeroRing(3.0f);
 
 float signedUnit() { return static_cast<float>(locRandom.next() % 10000u) * 0.0001f * 2.0f - 1.0f; }
 
@@ -242,8 +235,8 @@ void Hero::_walk(const State& state) {
   }
   myVelocity += myVelocity * (FRICTION.myValue / 60.0f);
   myPosition += myVelocity * (1.0f / 60.0f);
-  state.myGrid.sweep(state.missionTimes(), state.now(), locRing.myPoints, RING_RADIUS, 10.0f, myPosition,
-                     nullptr);
+  const ProbeRing& ring = locHeroRing;
+  state.myGrid.sweep(state.missionTimes(), state.now(), ring.myPoints, ring.myRadius, 10.0f, myPosition, nullptr);
 }
 
 void Hero::_pickAutotarget(const State& state, const core::Vec3f& muzzle, float now) {

@@ -7,12 +7,12 @@
 #include "model/Door.h"
 #include "model/LazorHit.h"
 #include "model/Lazor.h"
+#include "model/Measures.h"
 
 namespace dwek::model {
 
 namespace {
 
-float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) { return (b - a).length(); }
 
 }  // namespace
 

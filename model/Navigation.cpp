@@ -2,13 +2,13 @@
 
 #include "model/Core.h"
 #include "model/Grid.h"
+#include "model/Measures.h"
 #include "model/RayHit.h"
 
 namespace dwek::model {
 
 namespace {
 
-float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) { return (b - a).length(); }
 
 // A cell that stops sight: solid, or open with all eight neighbours open.
 bool isBlocked(const Grid& grid, uint32_t x, uint32_t y) {

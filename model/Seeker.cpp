@@ -17,14 +17,7 @@ namespace dwek::model {
 
 namespace {
 
-constexpr float RING_RADIUS = 5.0f;
-
-struct Ring {
-  core::Vec3f myPoints[8];
-  Ring() { makeProbeRing(RING_RADIUS, myPoints); }
-};
-
-const Ring locRing;
+const ProbeRing locSeekerRing(5.0f);
 
 constexpr float SCARE_RANGE = 48.0f;
 constexpr float BEAST_SPACING = 5.0f;
@@ -189,8 +182,8 @@ void Seeker::update(State& state, IEventTarget& target) {
 
   Door* touched = nullptr;
   const Grid& grid = state.myGrid;
-  if (grid.sweep(state.missionTimes(), state.now(), locRing.myPoints, RING_RADIUS, 8.0f, myPosition,
-                 &touched)) {
+  const ProbeRing& ring = locSeekerRing;
+  if (grid.sweep(state.missionTimes(), state.now(), ring.myPoints, ring.myRadius, 8.0f, myPosition, &touched)) {
     myHeading = randomHeading();
     if (touched && touched != grid.myAirlock && touched->myOpen < 1.0f) {
       target.onDoorDamaged(touched);
