@@ -176,6 +176,9 @@ void BeastBase::updatePose(const State& state) {
   } else {
     pose.mySmoothedHeading = pose.mySmoothedHeading + (myHeading - pose.mySmoothedHeading) * s;
   }
+  // Needed only at the end, but worked out here, where its square root and
+  // division can run beside the trigonometry that follows.
+  const core::Vec3f axis = pose.mySmoothedHeading.normalized();
   pose.myYaw = std::atan2(pose.mySmoothedHeading.x, pose.mySmoothedHeading.z);
 
   const core::Vec3f pivot{myPosition.x, 8.0f, myPosition.z};
@@ -196,7 +199,7 @@ void BeastBase::updatePose(const State& state) {
   pose.myRoll = pose.myFirst ? pose.myTargetRoll : pose.myRoll + (pose.myTargetRoll - pose.myRoll) * s;
 
   const core::Vec3f hang{0.0f, ceiling ? 8.0f : -8.0f, 0.0f};
-  const core::Vec3f turned = rotateAbout(hang, pose.mySmoothedHeading.normalized(), pose.myRoll);
+  const core::Vec3f turned = rotateAbout(hang, axis, pose.myRoll);
   pose.myBase = pivot + turned;
   pose.myAimPoint = pose.myBase - turned.normalized() * 5.0f;
   pose.myFirst = false;
