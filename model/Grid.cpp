@@ -379,13 +379,13 @@ bool Grid::rayCastAny(const float* missionTimes, float now, uint32_t flags, cons
                       const core::Vec3f& to) const {
   // rayCast tests the shields first, but any hit there or in the walk makes
   // the answer, so the walk goes first and the box only when it found none.
-  RayHit hit;
-  const uint8_t* f = _cellFlags();
   const uint32_t a = pointCell(from);
   const uint32_t b = pointCell(to);
   if (a != NO_CELL && b != NO_CELL && a != b && _walledOff(a, to, b)) {
     return true;
   }
+  RayHit hit;
+  const uint8_t* f = _cellFlags();
   if (a != NO_CELL && a == b) {
     _testCell(f, flags, a, from, to, hit);
   } else if (!_crossesClear(f, a, b, from, to)) {
