@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "model/Grid.h"
 #include "model/Hero.h"
@@ -255,8 +256,15 @@ void BeastBase::deleteAll() {
 }
 
 float BeastBase::nearestDistance(const core::Vec3f& point) {
-  const BeastBase* beast = nearest(point);
-  return beast ? (beast->myPosition - point).length() : FLT_MAX;
+  // The square root keeps the order of the squared lengths, so the root of
+  // the smallest of them is the smallest length, as nearest finds it.
+  float best = std::numeric_limits<float>::infinity();
+  for (const auto& [id, beast] : BEASTS) {
+    const core::Vec3f away = beast->myPosition - point;
+    const float squared = away.x * away.x + away.y * away.y + away.z * away.z;
+    best = squared < best ? squared : best;
+  }
+  return best < std::numeric_limits<float>::infinity() ? std::sqrt(best) : FLT_MAX;
 }
 
 BeastBase* BeastBase::nearest(const core::Vec3f& point) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "core/XorShift128.h"
 #include "model/BeastBase.h"
 #include "model/Model.h"
 
@@ -137,6 +139,29 @@ TEST_F(BeastLoop, GatherFindsEveryBeastWithinReach) {
   };
   BeastBase::updateAll(myModel.myState, myListener);
   EXPECT_TRUE(ran);
+}
+
+TEST_F(BeastLoop, NearestDistanceIsTheDistanceOfTheNearest) {
+  // No beast at all reads as the largest float.
+  EXPECT_EQ(BeastBase::nearestDistance(core::Vec3f{1.0f, 0.0f, 1.0f}), FLT_MAX);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  addBeast(core::Vec3f{nan, 0.0f, 5.0f});
+  EXPECT_EQ(BeastBase::nearestDistance(core::Vec3f{1.0f, 0.0f, 1.0f}), FLT_MAX);
+  // Beasts at distances whose squares round alike, near and far.
+  const core::Vec3f spots[] = {{100.0f, 0.0f, 100.0f}, {3.0f, 0.0f, 4.0f},     {4.0f, 0.0f, 3.0f},
+                               {3.0000002f, 0.0f, 4.0f}, {0.1f, 0.0f, 1e-20f}, {520.0f, 0.0f, 7.5f}};
+  for (const core::Vec3f& spot : spots) {
+    addBeast(spot);
+  }
+  core::XorShift128 random;
+  random.seed(3);
+  for (int i = 0; i < 2000; ++i) {
+    const core::Vec3f point{static_cast<float>(random.next() % 52800u) * 0.01f, 0.0f,
+                            static_cast<float>(random.next() % 52800u) * 0.01f};
+    const BeastBase* beast = BeastBase::nearest(point);
+    ASSERT_NE(beast, nullptr);
+    EXPECT_EQ(BeastBase::nearestDistance(point), (beast->myPosition - point).length());
+  }
 }
 
 }  // namespace
