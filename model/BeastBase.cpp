@@ -95,7 +95,7 @@ void BeastBase::Flock::fill() {
   }
   myMembers.reserve(n);
   for (const auto& [id, beast] : BEASTS) {
-    myMembers.push_back(Member{beast.get(), beast->myPosition, -1, -1});
+    myMembers.push_back(Member{beast.get(), beast->myPosition, -1, -1, id});
     setPosition(myMembers.size() - 1, beast->myPosition);
   }
   myActive = true;
@@ -211,17 +211,34 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
   const uint32_t serial = state.myMissionSerial;
   const std::vector<Flock::Member>& members = locFlock.myMembers;
   size_t slot = 0;
-  // A step in which no beast was made or destroyed keeps its iterator;
-  // otherwise the next id is looked up afresh, so a listener that changes
-  // the map in the middle never leaves this loop on a freed node.
-  for (auto it = BEASTS.begin(); it != BEASTS.end();) {
-    const uint32_t id = it->first;
-    BeastBase* beast = it->second.get();
-    while (slot < members.size() && members[slot].myBeast != beast) {
-      ++slot;
+  // Until a beast is made or destroyed the map holds exactly the flock's
+  // beasts, in the flock's order, so the flock steps through it. From then
+  // on the next id is looked up afresh after each step, so a listener that
+  // changes the map in the middle never leaves this loop on a freed node.
+  bool asFilled = true;
+  auto it = BEASTS.begin();
+  for (;;) {
+    uint32_t id;
+    BeastBase* beast;
+    if (asFilled) {
+      if (slot >= members.size()) {
+        return;
+      }
+      id = members[slot].myId;
+      beast = members[slot].myBeast;
+    } else {
+      if (it == BEASTS.end()) {
+        return;
+      }
+      id = it->first;
+      beast = it->second.get();
+      while (slot < members.size() && members[slot].myBeast != beast) {
+        ++slot;
+      }
     }
     if (beast->hitPoints() == 0) {
-      it = BEASTS.erase(it);
+      it = BEASTS.erase(asFilled ? BEASTS.find(id) : it);
+      asFilled = false;
       continue;
     }
     const uint64_t changes = locBeastChanges;
@@ -231,10 +248,8 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
     if (!state.isSameMission(serial)) {
       return;
     }
-    if (locBeastChanges != changes) {
-      it = BEASTS.find(id);
-    }
-    if (it != BEASTS.end()) {
+    const bool unchanged = locBeastChanges == changes;
+    if (unchanged || BEASTS.find(id) != BEASTS.end()) {
       State::_beastVsHeroes(state, beast, target);
       if (!state.isSameMission(serial)) {
         return;
@@ -243,7 +258,12 @@ void BeastBase::updateAll(State& state, IEventTarget& target) {
         locFlock.setPosition(slot, beast->myPosition);
       }
     }
-    it = locBeastChanges == changes ? std::next(it) : BEASTS.upper_bound(id);
+    if (asFilled && unchanged && locBeastChanges == changes) {
+      ++slot;
+      continue;
+    }
+    asFilled = false;
+    it = BEASTS.upper_bound(id);
   }
 }
 

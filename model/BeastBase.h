@@ -84,6 +84,8 @@ public:
       // -1 for none.
       int16_t myColumn;
       int16_t myRow;
+      // The beast's key in the map.
+      uint32_t myId;
     };
 
     std::vector<Member> myMembers;
