@@ -184,12 +184,15 @@ void BeastBase::updatePose(const State& state) {
 
   const core::Vec3f pivot{myPosition.x, 8.0f, myPosition.z};
   const core::Vec3f ahead{10.0f * std::sin(pose.myYaw), 0.0f, 10.0f * std::cos(pose.myYaw)};
+  core::Vec3f ends[2];
+  for (int i = 0; i < 2; ++i) {
+    ends[i] = pivot + turnY(ahead, i == 0 ? -PI * 0.5f : PI * 0.5f);
+  }
+  RayHit hits[2];
+  state.myGrid.rayCastFan(state.missionTimes(), state.now(), 3, pivot, ends, 2, hits);
   float feeler[2];
   for (int i = 0; i < 2; ++i) {
-    const core::Vec3f side = turnY(ahead, i == 0 ? -PI * 0.5f : PI * 0.5f);
-    RayHit hit;
-    state.myGrid.rayCast(state.missionTimes(), state.now(), 3, pivot, pivot + side, hit);
-    feeler[i] = hit.hit ? 1.0f - hit.distance / 10.0f : 0.0f;
+    feeler[i] = hits[i].hit ? 1.0f - hits[i].distance / 10.0f : 0.0f;
   }
   const bool ceiling = onCeiling();
   if (feeler[1] >= feeler[0]) {

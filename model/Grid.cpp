@@ -375,6 +375,29 @@ bool Grid::_findWalledOff(uint32_t cell, const core::Vec3f& target, uint32_t tar
   return false;
 }
 
+void Grid::rayCastFan(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+                      const core::Vec3f* to, uint32_t count, RayHit* hits) const {
+  // What every cast shares is worked out once.
+  core::Aabb shields;
+  if (missionTimes) {
+    shields = shieldsBox(missionTimes, now, *this);
+  }
+  const uint8_t* f = _cellFlags();
+  const uint32_t a = pointCell(from);
+  for (uint32_t i = 0; i < count; ++i) {
+    RayHit& hit = hits[i];
+    if (missionTimes) {
+      hit.testBox(shields, from, to[i], nullptr, "shields");
+    }
+    const uint32_t b = pointCell(to[i]);
+    if (a != NO_CELL && a == b) {
+      _testCell(f, flags, a, from, to[i], hit);
+    } else if (!_crossesClear(f, a, b, from, to[i])) {
+      _rayCastCells(f, flags, from, to[i], hit);
+    }
+  }
+}
+
 bool Grid::rayCastAny(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                       const core::Vec3f& to) const {
   // rayCast tests the shields first, but any hit there or in the walk makes

@@ -79,6 +79,10 @@ public:
   void rayCastCore(uint32_t cell, const core::Vec3f& from, const core::Vec3f& to,
                    RayHit& hit) const;
 
+  // rayCast from one point to each of count points, into hits[i].
+  void rayCastFan(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+                  const core::Vec3f* to, uint32_t count, RayHit* hits) const;
+
   // Pushes position out of walls, doors, cores and shields along the ring of
   // eight probes at the height; true when anything was touched. No ring
   // point lies farther than radius from the centre along any axis.

@@ -174,6 +174,13 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
       ASSERT_EQ(quick.hit, feeler.hit);
       ASSERT_EQ(bits(quick.distance), bits(feeler.distance));
       ASSERT_TRUE(sameBits(quick.point, feeler.point));
+      // The same cast as one of a fan from the point.
+      const core::Vec3f ends[2] = {from + (from - to), to};
+      RayHit fan[2];
+      grid().rayCastFan(times, now, 3, from, ends, 2, fan);
+      ASSERT_EQ(fan[1].hit, feeler.hit);
+      ASSERT_EQ(bits(fan[1].distance), bits(feeler.distance));
+      ASSERT_TRUE(sameBits(fan[1].point, feeler.point));
       touches += touched ? 1 : 0;
     }
     EXPECT_GT(touches, 1000u) << seed;
