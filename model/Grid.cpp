@@ -631,7 +631,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
             std::fabs(to.z - lowZ) >= EDGE && std::fabs(to.z - highZ) >= EDGE) {
           const int sx = stepX;
           const int sz = stepZ / static_cast<int>(SLOTS_PER_ROW);
-          const auto isCalm = [&](int dx, int dz) {
+          const auto isCalm = [&](int dx, int dz) __attribute__((always_inline)) {
             uint8_t& known = calm[(dx + 1) * 3 + (dz + 1)];
             if (known == 0) {
               known = 2;
