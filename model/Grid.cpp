@@ -577,7 +577,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
   // Per neighbour of the start's cell (index (sx + 1) * 3 + (sz + 1)):
   // 0 not worked out, 1 no wall and nothing it holds within reach, 2 not.
   uint8_t calm[9];
-  const auto start = [&]() {
+  const auto start = [&]() __attribute__((always_inline)) {
     from = position + core::Vec3f{0.0f, height, 0.0f};
     a = pointCell(from);
     quiet = false;
