@@ -6,21 +6,6 @@
 
 namespace dwek::model {
 
-bool RayHit::offer(const core::Vec3f& from, const core::Vec3f& at, const core::Vec3f& n,
-                   void* what, const char* kind) {
-  const float d = (at - from).length();
-  if (!(d < distance)) {
-    return false;
-  }
-  distance = d;
-  point = at;
-  normal = n;
-  entity = what;
-  material = kind;
-  hit = true;
-  return true;
-}
-
 void RayHit::_testBoxNear(const core::Aabb& box, const core::Vec3f& from, const core::Vec3f& to,
                           void* what, const char* kind) {
   core::Intersection result;

@@ -31,8 +31,20 @@ struct RayHit {
     _testBoxNear(box, from, to, entity, material);
   }
   // Records the hit when strictly nearer than the recorded one.
-  bool offer(const core::Vec3f& from, const core::Vec3f& point, const core::Vec3f& normal,
-             void* entity, const char* material);
+  bool offer(const core::Vec3f& from, const core::Vec3f& at, const core::Vec3f& n, void* what,
+             const char* kind) {
+    const float d = (at - from).length();
+    if (!(d < distance)) {
+      return false;
+    }
+    distance = d;
+    point = at;
+    normal = n;
+    entity = what;
+    material = kind;
+    hit = true;
+    return true;
+  }
 
 private:
   // fmax(a, b) < m and fmin(a, b) > m, NaN cases included (fmax and fmin
