@@ -532,6 +532,28 @@ bool outOfReach(const core::Vec3f& p, float reach, const core::Aabb& box) {
 
 }  // namespace
 
+// Whatever the cell holds (its flags), an intact door or a core, lies out
+// of reach of the point.
+bool Grid::_nothingNear(uint32_t cell, uint8_t holds, const core::Vec3f& p, float reach) {
+  if (holds & CF_DOOR) {
+    const Door* door = Door::find(cell);
+    if (door && door->myIntegrity != 0) {
+      core::Aabb left, right;
+      door->slabs(cell, left, right);
+      if (!outOfReach(p, reach, left) || !outOfReach(p, reach, right)) {
+        return false;
+      }
+    }
+  }
+  if (holds & CF_CORE) {
+    const Core* core = Core::find(cell);
+    if (core && !outOfReach(p, reach, coreBox(*core))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void Grid::rayCastDoor(uint32_t index, const core::Vec3f& from, const core::Vec3f& to,
                        RayHit& hit) const {
   Door* door = Door::find(index);
@@ -589,20 +611,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
     lowZ = static_cast<float>(a / GRID_SIZE) * CELL_SIZE;
     highX = lowX + CELL_SIZE;
     highZ = lowZ + CELL_SIZE;
-    quiet = !missionTimes || outOfReach(from, reach, shields);
-    const uint8_t holds = f[_slot(a)];
-    if (quiet && (holds & CF_DOOR)) {
-      const Door* door = Door::find(a);
-      if (door && door->myIntegrity != 0) {
-        core::Aabb left, right;
-        door->slabs(a, left, right);
-        quiet = outOfReach(from, reach, left) && outOfReach(from, reach, right);
-      }
-    }
-    if (quiet && (holds & CF_CORE)) {
-      const Core* core = Core::find(a);
-      quiet = !core || outOfReach(from, reach, coreBox(*core));
-    }
+    quiet = (!missionTimes || outOfReach(from, reach, shields)) && _nothingNear(a, f[_slot(a)], from, reach);
   };
   start();
   for (int k = 0; k < 8; ++k) {
@@ -637,21 +646,8 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
               known = 2;
               const uint32_t cell = a + static_cast<uint32_t>(dx + dz * static_cast<int>(GRID_SIZE));
               const uint8_t holds = at[dx + dz * static_cast<int>(SLOTS_PER_ROW)];
-              if ((holds & CF_WALL) == 0) {
-                bool clear = true;
-                if (holds & CF_DOOR) {
-                  const Door* door = Door::find(cell);
-                  if (door && door->myIntegrity != 0) {
-                    core::Aabb left, right;
-                    door->slabs(cell, left, right);
-                    clear = outOfReach(from, reach, left) && outOfReach(from, reach, right);
-                  }
-                }
-                if (clear && (holds & CF_CORE)) {
-                  const Core* core = Core::find(cell);
-                  clear = !core || outOfReach(from, reach, coreBox(*core));
-                }
-                known = clear ? 1 : 2;
+              if ((holds & CF_WALL) == 0 && _nothingNear(cell, holds, from, reach)) {
+                known = 1;
               }
             }
             return known == 1;

@@ -22,14 +22,9 @@
 namespace dwek::model {
 namespace {
 
-uint32_t bits(float v) {
-  uint32_t u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
 bool sameBits(const core::Vec3f& a, const core::Vec3f& b) {
-  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+  using test::floatBits;
+  return floatBits(a.x) == floatBits(b.x) && floatBits(a.y) == floatBits(b.y) && floatBits(a.z) == floatBits(b.z);
 }
 
 void setTables(bool on) {
@@ -172,14 +167,14 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
       RayHit quick;
       grid().rayCast(times, now, 3, from, to, quick);
       ASSERT_EQ(quick.hit, feeler.hit);
-      ASSERT_EQ(bits(quick.distance), bits(feeler.distance));
+      ASSERT_EQ(test::floatBits(quick.distance), test::floatBits(feeler.distance));
       ASSERT_TRUE(sameBits(quick.point, feeler.point));
       // The same cast as one of a fan from the point.
       const core::Vec3f ends[2] = {from + (from - to), to};
       RayHit fan[2];
       grid().rayCastFan(times, now, 3, from, ends, 2, fan);
       ASSERT_EQ(fan[1].hit, feeler.hit);
-      ASSERT_EQ(bits(fan[1].distance), bits(feeler.distance));
+      ASSERT_EQ(test::floatBits(fan[1].distance), test::floatBits(feeler.distance));
       ASSERT_TRUE(sameBits(fan[1].point, feeler.point));
       touches += touched ? 1 : 0;
     }

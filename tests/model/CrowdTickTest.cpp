@@ -14,12 +14,6 @@
 namespace dwek::model {
 namespace {
 
-uint32_t bits(float v) {
-  uint32_t u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
 // A crowded mission, recorded bit for bit: the beast map filled to the
 // limit as the tick benchmark does, then every beast's word, position,
 // heading and pose, the hero's position and the next draw, tick after tick.
@@ -45,9 +39,9 @@ TEST(Replay, RecordedCrowdedTicks) {
     }
   };
   const auto feedVec = [&](const core::Vec3f& v) {
-    feed(bits(v.x));
-    feed(bits(v.y));
-    feed(bits(v.z));
+    feed(test::floatBits(v.x));
+    feed(test::floatBits(v.y));
+    feed(test::floatBits(v.z));
   };
   for (int t = 0; t < 1200; ++t) {
     model.myState.tick(model);
@@ -57,8 +51,8 @@ TEST(Replay, RecordedCrowdedTicks) {
       feedVec(beast->myHeading);
       feedVec(beast->myPose.myBase);
       feedVec(beast->myPose.myAimPoint);
-      feed(bits(beast->myPose.myYaw));
-      feed(bits(beast->myPose.myRoll));
+      feed(test::floatBits(beast->myPose.myYaw));
+      feed(test::floatBits(beast->myPose.myRoll));
     }
     feedVec(model.myState.myHeroes[0].myPosition);
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,13 @@
 #include "model/IEventTarget.h"
 
 namespace dwek::model::test {
+
+// The bits of a float, to compare results exactly.
+inline uint32_t floatBits(float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
 
 // The project's own cell class table.
 inline bool loadProjectFlagInfo() {
