@@ -534,7 +534,8 @@ bool outOfReach(const core::Vec3f& p, float reach, const core::Aabb& box) {
 
 // Whatever the cell holds (its flags), an intact door or a core, lies out
 // of reach of the point.
-bool Grid::_nothingNear(uint32_t cell, uint8_t holds, const core::Vec3f& p, float reach) {
+[[gnu::always_inline]] inline bool Grid::_nothingNear(uint32_t cell, uint8_t holds, const core::Vec3f& p,
+                                                     float reach) {
   if (holds & CF_DOOR) {
     const Door* door = Door::find(cell);
     if (door && door->myIntegrity != 0) {

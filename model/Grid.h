@@ -149,7 +149,7 @@ private:
 
   // Whatever the cell holds by its flags, an intact door or a core, lies
   // beyond reach of the point along some axis, with testBox's margin.
-  static bool _nothingNear(uint32_t cell, uint8_t holds, const core::Vec3f& p, float reach);
+  static inline bool _nothingNear(uint32_t cell, uint8_t holds, const core::Vec3f& p, float reach);
 
   // An open cell with no door or core: a walk crosses it untouched.
   bool _isClear(const uint8_t* cellFlags, uint32_t index) const;
