@@ -110,9 +110,14 @@ void BeastBase::Flock::clear() {
 }
 
 void BeastBase::Flock::setPosition(size_t i, const core::Vec3f& p) {
-  myMembers[i].myPosition = p;
+  Member& member = myMembers[i];
+  member.myPosition = p;
   const int column = bucketColumn(p.x);
   const int row = bucketColumn(p.z);
+  // Most steps stay in the buckets they were in.
+  if (column == member.myColumn && row == member.myRow) {
+    return;
+  }
   if (column < 0 || row < 0) {
     _move(i, -1, -1);
   } else {
