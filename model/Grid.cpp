@@ -595,6 +595,8 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
   // nothing at all.
   core::Vec3f from;
   uint32_t a = NO_CELL;
+  // The start cell's slot in the flags.
+  const uint8_t* at = f;
   float lowX = 0.0f, lowZ = 0.0f, highX = 0.0f, highZ = 0.0f;
   bool quiet = false;
   // Per neighbour of the start's cell (index (sx + 1) * 3 + (sz + 1)):
@@ -612,7 +614,8 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
     lowZ = static_cast<float>(a / GRID_SIZE) * CELL_SIZE;
     highX = lowX + CELL_SIZE;
     highZ = lowZ + CELL_SIZE;
-    quiet = (!missionTimes || outOfReach(from, reach, shields)) && _nothingNear(a, f[_slot(a)], from, reach);
+    at = f + _slot(a);
+    quiet = (!missionTimes || outOfReach(from, reach, shields)) && _nothingNear(a, at[0], from, reach);
   };
   start();
   for (int k = 0; k < 8; ++k) {
@@ -629,7 +632,6 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
         const int stepX = to.x < lowX ? -1 : (to.x >= highX ? 1 : 0);
         const int stepZ = to.z < lowZ ? -static_cast<int>(SLOTS_PER_ROW)
                                       : (to.z >= highZ ? static_cast<int>(SLOTS_PER_ROW) : 0);
-        const uint8_t* at = f + _slot(a);
         if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
           continue;
         }
