@@ -232,10 +232,18 @@ inline bool Grid::_isClear(const uint8_t* f, uint32_t index) const {
 
 inline bool Grid::_crossesClear(const uint8_t* f, uint32_t a, uint32_t b, const core::Vec3f& from,
                                 const core::Vec3f& to) const {
-  // Shorter than a cell along x and z: the walk stays within the box of the
-  // start and end cells.
+  // Shorter than a cell along x and z, and ending away from its cell's
+  // edges by far more than rounding: the walk stays within the box of the
+  // start and end cells. (An end on or right next to an edge may tie there
+  // and step the walk out of the box.)
   if (a == NO_CELL || b == NO_CELL || !(std::fabs(to.x - from.x) < CELL_SIZE) ||
       !(std::fabs(to.z - from.z) < CELL_SIZE)) {
+    return false;
+  }
+  const float lowX = static_cast<float>(b % GRID_SIZE) * CELL_SIZE;
+  const float lowZ = static_cast<float>(b / GRID_SIZE) * CELL_SIZE;
+  if (!(to.x - lowX >= END_EDGE && lowX + CELL_SIZE - to.x >= END_EDGE && to.z - lowZ >= END_EDGE &&
+        lowZ + CELL_SIZE - to.z >= END_EDGE)) {
     return false;
   }
   return _isClear(f, a) && _isClear(f, b) && _isClear(f, a - a % GRID_SIZE + b % GRID_SIZE) &&
@@ -632,15 +640,17 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
         const int stepX = to.x < lowX ? -1 : (to.x >= highX ? 1 : 0);
         const int stepZ = to.z < lowZ ? -static_cast<int>(SLOTS_PER_ROW)
                                       : (to.z >= highZ ? static_cast<int>(SLOTS_PER_ROW) : 0);
-        if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
-          continue;
-        }
-        // Cells with a door or a core out of reach let the probe pass as
-        // well, but only where the walk surely keeps to the box: an end on
-        // or next to a cell edge may tie and step out of it.
-        constexpr float EDGE = 0.05f;
-        if (f == myExactFlags.mySlots && std::fabs(to.x - lowX) >= EDGE && std::fabs(to.x - highX) >= EDGE &&
-            std::fabs(to.z - lowZ) >= EDGE && std::fabs(to.z - highZ) >= EDGE) {
+        // Only where the walk surely keeps to the box: an end on or next
+        // to a cell edge may tie and step out of it. (A probe reaches less
+        // than a cell: the far edges of its end cell lie out of its reach.)
+        if (std::fabs(to.x - lowX) >= END_EDGE && std::fabs(to.x - highX) >= END_EDGE &&
+            std::fabs(to.z - lowZ) >= END_EDGE && std::fabs(to.z - highZ) >= END_EDGE) {
+          if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
+            continue;
+          }
+          // Cells with a door or a core out of reach let the probe pass as
+          // well (known only while the door and core tables are on).
+          const bool exact = f == myExactFlags.mySlots;
           const int sx = stepX;
           const int sz = stepZ / static_cast<int>(SLOTS_PER_ROW);
           const auto isCalm = [&](int dx, int dz) __attribute__((always_inline)) {
@@ -655,7 +665,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
             }
             return known == 1;
           };
-          if (isCalm(sx, 0) && isCalm(0, sz) && isCalm(sx, sz)) {
+          if (exact && isCalm(sx, 0) && isCalm(0, sz) && isCalm(sx, sz)) {
             continue;
           }
         }

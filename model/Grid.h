@@ -116,6 +116,9 @@ private:
   static constexpr uint8_t CF_CORE = 4;
   static constexpr uint8_t CF_BORDER = 8;
   static constexpr uint32_t SLOTS_PER_ROW = GRID_SIZE + 2;
+  // How far from its cell's edges a short cast's end must lie for its walk
+  // to keep to the box of its start and end cells: far above any rounding.
+  static constexpr float END_EDGE = 0.05f;
   static constexpr uint32_t SLOTS = SLOTS_PER_ROW * SLOTS_PER_ROW;
   static uint32_t _slot(uint32_t index) { return index + SLOTS_PER_ROW + 1 + 2 * (index / GRID_SIZE); }
   static uint32_t _slotIndex(uint32_t slot) {

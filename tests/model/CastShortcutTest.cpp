@@ -1,8 +1,9 @@
-// The casts take shortcuts while the door and core tables are on (a tick):
-// per-cell tables, probes passed over, walks ended at the first wall, cells
-// known to be walled off from a target. With the tables off every cast walks
-// all its cells and looks each door and core up, so the two must agree, bit
-// for bit, on every ship and every point, near cell edges above all.
+// The casts take shortcuts, most of them while the door and core tables are
+// on (a tick): per-cell tables, probes passed over, walks ended at the first
+// wall, cells known to be walled off from a target. A cast in full tests the
+// shields, then the door and core of its cell when it ends there, else walks
+// every cell it crosses; the two must agree, bit for bit, on every ship and
+// every point, near cell edges above all.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,21 @@
 
 namespace dwek::model {
 namespace {
+
+// The cast in full, with the tables off.
+void fullCast(const Grid& grid, const float* times, float now, const core::Vec3f& from,
+              const core::Vec3f& to, RayHit& hit) {
+  if (times) {
+    hit.testBox(shieldsBox(times, now, grid), from, to, nullptr, "shields");
+  }
+  const uint32_t a = pointCell(from);
+  if (a != NO_CELL && a == pointCell(to)) {
+    grid.rayCastDoor(a, from, to, hit);
+    grid.rayCastCore(a, from, to, hit);
+  } else {
+    grid.rayCastCells(3, from, to, hit);
+  }
+}
 
 bool sameBits(const core::Vec3f& a, const core::Vec3f& b) {
   using test::floatBits;
@@ -94,7 +110,7 @@ TEST_F(CastShortcuts, SightAgreesWithTheFullCast) {
         const core::Vec3f from = point(random, 8.0f);
         setTables(false);
         RayHit full;
-        grid().rayCast(times, now, 3, from, to, full);
+        fullCast(grid(), times, now, from, to, full);
         RayHit cores;
         grid().rayCastCells(2, from, to, cores);
         setTables(true);
@@ -141,7 +157,7 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
       for (const core::Vec3f& probe : ring) {
         const core::Vec3f from = expected + core::Vec3f{0.0f, 8.0f, 0.0f};
         RayHit hit;
-        grid().rayCast(times, now, 3, from, from + probe, hit);
+        fullCast(grid(), times, now, from, from + probe, hit);
         if (hit.hit) {
           expected = hit.point + hit.normal * 0.01f - probe - core::Vec3f{0.0f, 8.0f, 0.0f};
           if (hit.entity) {
@@ -155,7 +171,7 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
       const float angle = static_cast<float>(random.next() % 6283u) * 0.001f;
       const core::Vec3f to = from + core::Vec3f{10.0f * std::sin(angle), 0.0f, 10.0f * std::cos(angle)};
       RayHit feeler;
-      grid().rayCast(times, now, 3, from, to, feeler);
+      fullCast(grid(), times, now, from, to, feeler);
 
       setTables(true);
       core::Vec3f position = start;
