@@ -240,14 +240,14 @@ inline bool Grid::_crossesClear(const uint8_t* f, uint32_t a, uint32_t b, const 
       !(std::fabs(to.z - from.z) < CELL_SIZE)) {
     return false;
   }
-  const float lowX = static_cast<float>(b % GRID_SIZE) * CELL_SIZE;
-  const float lowZ = static_cast<float>(b / GRID_SIZE) * CELL_SIZE;
-  if (!(to.x - lowX >= END_EDGE && lowX + CELL_SIZE - to.x >= END_EDGE && to.z - lowZ >= END_EDGE &&
-        lowZ + CELL_SIZE - to.z >= END_EDGE)) {
+  if (!(_isClear(f, a) && _isClear(f, b) && _isClear(f, a - a % GRID_SIZE + b % GRID_SIZE) &&
+        _isClear(f, b - b % GRID_SIZE + a % GRID_SIZE))) {
     return false;
   }
-  return _isClear(f, a) && _isClear(f, b) && _isClear(f, a - a % GRID_SIZE + b % GRID_SIZE) &&
-         _isClear(f, b - b % GRID_SIZE + a % GRID_SIZE);
+  const float lowX = static_cast<float>(b % GRID_SIZE) * CELL_SIZE;
+  const float lowZ = static_cast<float>(b / GRID_SIZE) * CELL_SIZE;
+  return to.x - lowX >= END_EDGE && lowX + CELL_SIZE - to.x >= END_EDGE && to.z - lowZ >= END_EDGE &&
+         lowZ + CELL_SIZE - to.z >= END_EDGE;
 }
 
 void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
@@ -643,14 +643,17 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
         // Only where the walk surely keeps to the box: an end on or next
         // to a cell edge may tie and step out of it. (A probe reaches less
         // than a cell: the far edges of its end cell lie out of its reach.)
-        if (std::fabs(to.x - lowX) >= END_EDGE && std::fabs(to.x - highX) >= END_EDGE &&
-            std::fabs(to.z - lowZ) >= END_EDGE && std::fabs(to.z - highZ) >= END_EDGE) {
-          if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
+        const auto offEdges = [&]() __attribute__((always_inline)) {
+          return std::fabs(to.x - lowX) >= END_EDGE && std::fabs(to.x - highX) >= END_EDGE &&
+                 std::fabs(to.z - lowZ) >= END_EDGE && std::fabs(to.z - highZ) >= END_EDGE;
+        };
+        if ((at[stepX] | at[stepZ] | at[stepX + stepZ]) == 0) {
+          if (offEdges()) {
             continue;
           }
+        } else if (f == myExactFlags.mySlots) {
           // Cells with a door or a core out of reach let the probe pass as
           // well (known only while the door and core tables are on).
-          const bool exact = f == myExactFlags.mySlots;
           const int sx = stepX;
           const int sz = stepZ / static_cast<int>(SLOTS_PER_ROW);
           const auto isCalm = [&](int dx, int dz) __attribute__((always_inline)) {
@@ -665,7 +668,7 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
             }
             return known == 1;
           };
-          if (exact && isCalm(sx, 0) && isCalm(0, sz) && isCalm(sx, sz)) {
+          if (isCalm(sx, 0) && isCalm(0, sz) && isCalm(sx, sz) && offEdges()) {
             continue;
           }
         }
