@@ -157,7 +157,8 @@ private:
   // An open cell with no door or core: a walk crosses it untouched.
   bool _isClear(const uint8_t* cellFlags, uint32_t index) const;
   // True when a walk from cell a to cell b (points from, to) could only
-  // cross clear cells: it would find nothing.
+  // cross clear cells, and surely keeps to their box (a cast shorter than a
+  // cell ending off its cell's edges): it would find nothing.
   bool _crossesClear(const uint8_t* cellFlags, uint32_t a, uint32_t b, const core::Vec3f& from,
                      const core::Vec3f& to) const;
   // The door and core tests of a cell; with cell flags, only of what it holds.
