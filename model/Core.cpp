@@ -5,31 +5,10 @@
 namespace dwek::model {
 
 void Core::indexCells(bool on) {
-  CellIndex& index = ourCellIndex;
-  index.myOn = false;
-  if (!on) {
-    return;
+  ourCellIndex.myOn = false;
+  if (on) {
+    ourCellIndex.turnOn(CORES);
   }
-  // Only the cells filled last time need clearing.
-  for (uint32_t i = 0; i < index.myFilled; ++i) {
-    index.myByCell[index.myFilledCells[i]] = nullptr;
-  }
-  const uint32_t before = index.myFilled;
-  bool same = true;
-  index.myFilled = 0;
-  for (const auto& [cell, core] : CORES) {
-    if (cell >= GRID_CELLS) {
-      ++index.myGeneration;
-      return;  // not representable: stay with the map
-    }
-    index.myByCell[cell] = core.get();
-    same = same && index.myFilled < before && index.myFilledCells[index.myFilled] == cell;
-    index.myFilledCells[index.myFilled++] = cell;
-  }
-  if (!same || index.myFilled != before) {
-    ++index.myGeneration;
-  }
-  index.myOn = true;
 }
 
 std::map<uint32_t, std::unique_ptr<Core>> CORES;
@@ -59,7 +38,7 @@ void Core::deleteAll() {
   CORES.clear();
 }
 
-Core::CellIndex Core::ourCellIndex;
+CellIndex<Core> Core::ourCellIndex;
 
 Core* Core::_findInMap(uint32_t cell) {
   const auto it = CORES.find(cell);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Vec3f.h"
+#include "model/CellIndex.h"
 #include "model/Grid.h"
 
 namespace dwek::model {
@@ -41,7 +42,7 @@ public:
   static void deleteAll();
   static Core* find(uint32_t cell) {
     if (ourCellIndex.myOn) {
-      return cell < GRID_CELLS ? ourCellIndex.myByCell[cell] : nullptr;
+      return ourCellIndex.find(cell);
     }
     return _findInMap(cell);
   }
@@ -53,17 +54,8 @@ public:
   static uint32_t indexGeneration() { return ourCellIndex.myGeneration; }
 
 private:
-  // The table find answers from while indexCells is on; inline, as the
-  // casts ask for every cell they cross.
-  struct CellIndex {
-    bool myOn = false;
-    Core* myByCell[GRID_CELLS] = {};
-    // The cells set in myByCell, in the order they were set.
-    uint32_t myFilledCells[GRID_CELLS] = {};
-    uint32_t myFilled = 0;
-    uint32_t myGeneration = 0;
-  };
-  static CellIndex ourCellIndex;
+  // The table find answers from while indexCells is on.
+  static CellIndex<Core> ourCellIndex;
 
   static Core* _findInMap(uint32_t cell);
 };

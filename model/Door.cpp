@@ -27,31 +27,10 @@ const core::Vec3f PANEL_OFFSETS[4] = {
 }  // namespace
 
 void Door::indexCells(bool on) {
-  CellIndex& index = ourCellIndex;
-  index.myOn = false;
-  if (!on) {
-    return;
+  ourCellIndex.myOn = false;
+  if (on) {
+    ourCellIndex.turnOn(DOORS);
   }
-  // Only the cells filled last time need clearing.
-  for (uint32_t i = 0; i < index.myFilled; ++i) {
-    index.myByCell[index.myFilledCells[i]] = nullptr;
-  }
-  const uint32_t before = index.myFilled;
-  bool same = true;
-  index.myFilled = 0;
-  for (const auto& [cell, door] : DOORS) {
-    if (cell >= GRID_CELLS) {
-      ++index.myGeneration;
-      return;  // not representable: stay with the map
-    }
-    index.myByCell[cell] = door.get();
-    same = same && index.myFilled < before && index.myFilledCells[index.myFilled] == cell;
-    index.myFilledCells[index.myFilled++] = cell;
-  }
-  if (!same || index.myFilled != before) {
-    ++index.myGeneration;
-  }
-  index.myOn = true;
 }
 
 void Door::_findSlabs(uint32_t cell) const {
@@ -90,7 +69,7 @@ void Door::deleteAll() {
   DOORS.clear();
 }
 
-Door::CellIndex Door::ourCellIndex;
+CellIndex<Door> Door::ourCellIndex;
 
 Door* Door::_findInMap(uint32_t cell) {
   const auto it = DOORS.find(cell);

@@ -9,6 +9,7 @@
 #include "constant/UnsignedInt.h"
 #include "core/Aabb.h"
 #include "core/Vec3f.h"
+#include "model/CellIndex.h"
 #include "model/Grid.h"
 
 namespace dwek::model {
@@ -43,7 +44,7 @@ public:
   static void deleteAll();
   static Door* find(uint32_t cell) {
     if (ourCellIndex.myOn) {
-      return cell < GRID_CELLS ? ourCellIndex.myByCell[cell] : nullptr;
+      return ourCellIndex.find(cell);
     }
     return _findInMap(cell);
   }
@@ -76,17 +77,8 @@ public:
   bool damage(float now);
 
 private:
-  // The table find answers from while indexCells is on; inline, as the
-  // casts ask for every cell they cross.
-  struct CellIndex {
-    bool myOn = false;
-    Door* myByCell[GRID_CELLS] = {};
-    // The cells set in myByCell, in the order they were set.
-    uint32_t myFilledCells[GRID_CELLS] = {};
-    uint32_t myFilled = 0;
-    uint32_t myGeneration = 0;
-  };
-  static CellIndex ourCellIndex;
+  // The table find answers from while indexCells is on.
+  static CellIndex<Door> ourCellIndex;
 
   static Door* _findInMap(uint32_t cell);
   void _findSlabs(uint32_t cell) const;
