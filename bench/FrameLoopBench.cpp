@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "dxut/IApp.h"
-#include "platform/ManualClock.h"
-#include "platform/Messages.h"
+#include "platform/os/ManualClock.h"
+#include "platform/win/Messages.h"
 #include "shell/Shell.h"
 #include "win32/PollInput.h"
 

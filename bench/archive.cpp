@@ -10,7 +10,7 @@
 
 #include "fs/FileSystem.h"
 #include "qaf/Factory.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace {
 

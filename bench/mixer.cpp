@@ -3,9 +3,9 @@
 // block is 23.2 ms of sound; "percent_of_realtime" is the time per block as a
 // percentage of that.
 
-#include "platform/DirectSound.h"
-#include "platform/MixBuffer.h"
-#include "platform/Mixer.h"
+#include "platform/audio/DirectSound.h"
+#include "platform/audio/MixBuffer.h"
+#include "platform/audio/Mixer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // effect blends them by "myBlend".
 
 #include "dxut/D3DResource.h"
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace blendmesh {
 

@@ -1,6 +1,6 @@
 #include "core/MouseLook.h"
 
-#include "platform/Cursor.h"
+#include "platform/win/Cursor.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace core {
 

@@ -4,7 +4,7 @@
 // the oldest to the newest, every event alike.
 
 #include "core/Traversable.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut {
 

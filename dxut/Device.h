@@ -2,7 +2,7 @@
 // What every render pass receives: the device of this frame, and an
 // optional draw-statistics registry. Owns nothing.
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut {
 

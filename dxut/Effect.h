@@ -3,7 +3,7 @@
 // classes name the file and the macros.
 
 #include "dxut/D3DResource.h"
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace dxut {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/String.h"
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace dxut {
 

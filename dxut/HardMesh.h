@@ -4,7 +4,7 @@
 
 #include "dxut/D3DResource.h"
 #include "dxut/soft/IMesh.h"
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace dxut {
 

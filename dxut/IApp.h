@@ -1,7 +1,7 @@
 #pragma once
 // The one application object the shell drives, and only through this.
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut {
 namespace shell {

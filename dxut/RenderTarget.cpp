@@ -1,6 +1,6 @@
 #include "dxut/RenderTarget.h"
 
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace dxut {
 

@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "fs/FileSystem.h"
 #include "fs/ScopedRead.h"
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace dxut {
 

@@ -3,7 +3,7 @@
 // the rotation first, then the translation.
 
 #include "core/Vec3f.h"
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 
 namespace dxut {
 

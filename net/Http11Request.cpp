@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/String.h"
 #include "net/TcpSocket.h"
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace net {
 

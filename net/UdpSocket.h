@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace net {
 

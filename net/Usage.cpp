@@ -12,8 +12,8 @@
 #include "net/Http11Request.h"
 #include "net/TcpSocket.h"
 #include "net/WinsockNet.h"
-#include "platform/ProgramPath.h"
-#include "platform/Winsock.h"
+#include "platform/os/ProgramPath.h"
+#include "platform/net/Winsock.h"
 
 namespace net::usage {
 

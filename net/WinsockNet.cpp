@@ -1,7 +1,7 @@
 #include "net/WinsockNet.h"
 
 #include "core/Log.h"
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace net {
 

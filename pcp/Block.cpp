@@ -5,7 +5,7 @@
 
 #include "core/Log.h"
 #include "fs/ParseTool.h"
-#include "platform/Locale.h"
+#include "platform/os/Locale.h"
 
 namespace pcp {
 

@@ -6,8 +6,8 @@
 
 #include "core/Log.h"
 #include "fs/ParseTool.h"
-#include "platform/Files.h"
-#include "platform/Locale.h"
+#include "platform/os/Files.h"
+#include "platform/os/Locale.h"
 
 namespace persist {
 

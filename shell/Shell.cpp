@@ -6,11 +6,11 @@
 #include "core/Log.h"
 #include "dxut/D3DResource.h"
 #include "dxut/IApp.h"
-#include "platform/Clock.h"
-#include "platform/Cursor.h"
-#include "platform/MessageBox.h"
-#include "platform/Messages.h"
-#include "platform/Window.h"
+#include "platform/os/Clock.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "shell/State.h"
 
 namespace dxut::shell {

@@ -4,7 +4,7 @@
 // fixed-step frame loop. Device events go out through dxut::D3DResource;
 // everything else to the one dxut::IApp.
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 #include "shell/DeviceSettings.h"
 
 namespace dxut {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 #include "shell/DeviceSettings.h"
 #include "shell/Timer.h"
 

@@ -1,6 +1,6 @@
 #include "shell/Timer.h"
 
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 namespace dxut {
 

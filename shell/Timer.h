@@ -3,7 +3,7 @@
 // the previous measurement and a stop time. While stopped, "now" is the
 // stop time.
 
-#include "platform/WinTypes.h"
+#include "platform/win/WinTypes.h"
 
 namespace dxut {
 

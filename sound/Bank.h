@@ -2,7 +2,7 @@
 // One effect sample in a static buffer, with its voices (one in this game:
 // playing a bank again restarts it).
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 #include "sound/Voice.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "sound/Conversions.h"
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 #include <algorithm>
 #include <cmath>

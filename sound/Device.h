@@ -1,7 +1,7 @@
 #pragma once
 // The process's one sound device: the device object and its primary buffer.
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 namespace sound {
 

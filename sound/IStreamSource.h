@@ -1,7 +1,7 @@
 #pragma once
 // A source of 16-bit little-endian signed PCM for a streaming voice.
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // One looping streaming buffer fed from a stream source: filled whole at the
 // start, then every frame the half behind the play cursor is refilled.
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 #include <cstdint>
 

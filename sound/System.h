@@ -2,7 +2,7 @@
 // The process-wide sound system: the device, 73 numbered effect slots and
 // the streams opened on the device. Silent but usable without a device.
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // One static secondary buffer of a bank, played with a linear volume, a pan
 // in [-1, 1] and a pitch.
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 namespace sound {
 

@@ -5,7 +5,7 @@
 
 #include "sound/IStreamSource.h"
 
-#include "platform/VorbisFile.h"
+#include "platform/audio/VorbisFile.h"
 
 namespace sound {
 

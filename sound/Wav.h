@@ -1,7 +1,7 @@
 #pragma once
 // A PCM wav file read into memory while a bank loads.
 
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 #include <cstdint>
 

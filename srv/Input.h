@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace net {
 class UdpSocket;

@@ -6,7 +6,7 @@
 
 #include "core/String.h"
 #include "fs/Directory.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 #include "win32/ActualRead.h"
 
 namespace win32 {

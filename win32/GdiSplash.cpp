@@ -4,9 +4,9 @@
 
 #include "core/Log.h"
 #include "fs/Tga24.h"
-#include "platform/Cursor.h"
-#include "platform/Video.h"
-#include "platform/Window.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Video.h"
+#include "platform/win/Window.h"
 
 namespace win32 {
 namespace {

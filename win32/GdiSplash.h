@@ -2,7 +2,7 @@
 // The start-up picture "splash.tga", centred on the screen in a borderless
 // window while the main window and the device are made.
 
-#include "platform/Messages.h"
+#include "platform/win/Messages.h"
 
 namespace win32 {
 

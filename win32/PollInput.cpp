@@ -1,7 +1,7 @@
 #include "win32/PollInput.h"
 
-#include "platform/Cursor.h"
-#include "platform/Input.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Input.h"
 
 namespace win32 {
 

@@ -5,7 +5,7 @@
 
 #include "core/Vec2f.h"
 #include "core/Vec2i.h"
-#include "platform/WinTypes.h"
+#include "platform/win/WinTypes.h"
 
 namespace win32 {
 

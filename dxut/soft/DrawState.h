@@ -2,7 +2,7 @@
 // One 2D draw's settings.
 
 #include "dxut/soft/BlendMode.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut::soft {
 

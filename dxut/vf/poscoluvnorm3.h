@@ -1,7 +1,7 @@
 #pragma once
 // Position, colour, texture coordinates and normal: 36 bytes.
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut::vf::poscoluvnorm3 {
 

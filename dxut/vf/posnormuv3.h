@@ -1,7 +1,7 @@
 #pragma once
 // Position, normal and texture coordinates: 32 bytes.
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut::vf::posnormuv3 {
 

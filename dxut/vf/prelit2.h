@@ -2,7 +2,7 @@
 // Pre-transformed screen pixels (x, y, z, rhw), colour and texture coordinates: 28 bytes. The declaration names x, y, z only; the 2D path draws with FVF 0x144 instead.
 
 #include "dxut/soft/Mesh2.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut::vf::prelit2 {
 

@@ -4,7 +4,7 @@
 #include "core/Vec2f.h"
 #include "core/Vec3f.h"
 #include "dxut/soft/Mesh.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dxut::vf::prelit3 {
 

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "fs/FileSystem.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace qaf::v0 {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace qaf::v1 {
 

@@ -1,5 +1,5 @@
 #include "core/MouseLook.h"
-#include "platform/Cursor.h"
+#include "platform/win/Cursor.h"
 
 #include <gtest/gtest.h>
 

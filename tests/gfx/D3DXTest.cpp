@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/D3DX9.h"
-#include "platform/PngWriter.h"
+#include "platform/d3d9/D3DX9.h"
+#include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/TempDir.h"
 

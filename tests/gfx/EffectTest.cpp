@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/D3DX9.h"
+#include "platform/d3d9/D3DX9.h"
 #include "tests/gfx/GfxFixture.h"
 
 using gfxtest::GfxFixture;

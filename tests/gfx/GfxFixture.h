@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/D3D9.h"
-#include "platform/GlDevice.h"
-#include "platform/Messages.h"
-#include "platform/Window.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/GlDevice.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 
 namespace gfxtest {
 

@@ -10,9 +10,9 @@
 #include "dxut/soft/BlendMode.h"
 #include "dxut/vf/prelit2.h"
 #include "dxut/vf/texture3.h"
-#include "platform/D3DX9.h"
-#include "platform/RecordingDevice.h"
-#include "platform/RecordingEffect.h"
+#include "platform/d3d9/D3DX9.h"
+#include "platform/record/RecordingDevice.h"
+#include "platform/record/RecordingEffect.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "dxut/vf/prelit2.h"
 #include "dxut/vf/prelit3.h"
 #include "dxut/vf/texture3.h"
-#include "platform/PngWriter.h"
+#include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/support/TempDir.h"

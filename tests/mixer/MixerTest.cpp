@@ -1,6 +1,6 @@
-#include "platform/DirectSound.h"
-#include "platform/MixBuffer.h"
-#include "platform/Mixer.h"
+#include "platform/audio/DirectSound.h"
+#include "platform/audio/MixBuffer.h"
+#include "platform/audio/Mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/DirectSound.h"
-#include "platform/Mixer.h"
-#include "platform/MixerLock.h"
-#include "platform/SdlAudioDevice.h"
-#include "platform/SoundDevice.h"
+#include "platform/audio/DirectSound.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MixerLock.h"
+#include "platform/audio/SdlAudioDevice.h"
+#include "platform/audio/SoundDevice.h"
 
 #include "support/TempDir.h"
 

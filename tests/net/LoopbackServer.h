@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace nettest {
 

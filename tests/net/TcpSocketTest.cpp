@@ -3,7 +3,7 @@
 #include <string>
 
 #include "net/TcpSocket.h"
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace {
 

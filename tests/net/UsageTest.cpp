@@ -9,7 +9,7 @@
 #include "core/String.h"
 #include "fs/FileSystem.h"
 #include "net/Usage.h"
-#include "platform/ProgramPath.h"
+#include "platform/os/ProgramPath.h"
 #include "support/LogCapture.h"
 
 namespace {

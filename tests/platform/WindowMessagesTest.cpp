@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "platform/Cursor.h"
-#include "platform/EventInjection.h"
-#include "platform/Input.h"
-#include "platform/MessageBox.h"
-#include "platform/Messages.h"
-#include "platform/SdlAudioDevice.h"
-#include "platform/Window.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/EventInjection.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Messages.h"
+#include "platform/audio/SdlAudioDevice.h"
+#include "platform/win/Window.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "ShellFixture.h"
-#include "platform/EventInjection.h"
-#include "platform/Input.h"
-#include "platform/Window.h"
+#include "platform/win/EventInjection.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
 #include "support/LogCapture.h"
 
 using shelltest::Events;

@@ -10,9 +10,9 @@
 
 #include "dxut/D3DResource.h"
 #include "dxut/IApp.h"
-#include "platform/GlDevice.h"
-#include "platform/ManualClock.h"
-#include "platform/Messages.h"
+#include "platform/d3d9/GlDevice.h"
+#include "platform/os/ManualClock.h"
+#include "platform/win/Messages.h"
 #include "shell/Shell.h"
 
 namespace shelltest {

@@ -3,8 +3,8 @@
 #include "fs/FileSystem.h"
 #include "fs/IRead.h"
 #include "fs/Stat.h"
-#include "platform/Mixer.h"
-#include "platform/SoundDevice.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundDevice.h"
 #include "sound/System.h"
 
 #include <vorbis/vorbisenc.h>

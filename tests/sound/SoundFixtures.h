@@ -4,7 +4,7 @@
 // a mixer the test renders by hand.
 
 #include "fs/IFileSystemImpl.h"
-#include "platform/DirectSound.h"
+#include "platform/audio/DirectSound.h"
 
 #include <gtest/gtest.h>
 

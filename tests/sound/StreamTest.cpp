@@ -1,6 +1,6 @@
 #include "SoundFixtures.h"
 
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 #include "sound/Channel.h"
 #include "sound/Conversions.h"
 #include "sound/Device.h"

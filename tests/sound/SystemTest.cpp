@@ -1,7 +1,7 @@
 #include "SoundFixtures.h"
 
-#include "platform/Mixer.h"
-#include "platform/SoundDevice.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundDevice.h"
 #include "sound/Bank.h"
 #include "sound/Conversions.h"
 #include "sound/Device.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cursor.h"
-#include "platform/Video.h"
-#include "platform/Window.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Video.h"
+#include "platform/win/Window.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "win32/GdiSplash.h"

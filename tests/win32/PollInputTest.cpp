@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Cursor.h"
-#include "platform/Input.h"
-#include "platform/ScriptedInput.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Input.h"
+#include "platform/win/ScriptedInput.h"
 #include "win32/PollInput.h"
 #include "win32/StringEditor.h"
 

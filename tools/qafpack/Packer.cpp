@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace qafpack {
 

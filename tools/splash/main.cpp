@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/UserDataPath.h"
 #include "persist/TextContext.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace dwek::vc {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "persist/Persistent.h"
-#include "platform/WinTypes.h"
+#include "platform/win/WinTypes.h"
 
 namespace dwek::vc {
 
