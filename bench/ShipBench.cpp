@@ -26,6 +26,18 @@ void BM_MissionStart(benchmark::State& bench) {
 }
 BENCHMARK(BM_MissionStart)->Unit(benchmark::kMicrosecond);
 
+// One seed's start again and again; 1228 is among the slowest ships.
+void BM_MissionStartSeed(benchmark::State& bench) {
+  static State state;
+  const auto seed = static_cast<uint32_t>(bench.range(0));
+  for (auto _ : bench) {
+    state.start(seed, &crawlersHard, nullptr);
+    benchmark::DoNotOptimize(state.myNavigation.myWaypoints.size());
+  }
+  state.clear();
+}
+BENCHMARK(BM_MissionStartSeed)->Arg(1228)->Unit(benchmark::kMicrosecond);
+
 void BM_Generation(benchmark::State& bench) {
   static Grid grid;
   uint32_t seed = 1;

@@ -1,15 +1,24 @@
 // dwek-ship SEED [MISSION]
+// dwek-ship --time FIRST COUNT [REPEATS]
 //
 // Generates the ship of a seed the way a mission start does (generation,
 // navigation, spawning) with the project's cell class table, and prints the
 // grid, the start and airlock, the entity counts and an MD5 of the cells, so
 // that a person can look at ships and another reading of the rules can be
 // checked against this one.
+//
+// --time times the mission start of COUNT seeds from FIRST on ("Crawlers
+// (Hard)"), each the median of REPEATS starts (default 5), and prints the
+// slowest seeds and the median over all of them. Pin it to one core
+// (taskset -c N) for figures that can be compared.
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/Md5.h"
 #include "core/String.h"
@@ -46,14 +55,70 @@ char cellChar(uint16_t cell) {
 int usage() {
   std::fprintf(stderr,
                "usage: dwek-ship SEED [MISSION]\n"
+               "       dwek-ship --time FIRST COUNT [REPEATS]\n"
                "  SEED     32-bit seed, decimal or 0x hexadecimal\n"
-               "  MISSION  hard (default), insane, rank, or a mission's full name\n");
+               "  MISSION  hard (default), insane, rank, or a mission's full name\n"
+               "  --time   median mission start time of COUNT seeds from FIRST\n");
   return 2;
+}
+
+struct SeedTime {
+  uint32_t seed;
+  double micros;
+};
+
+double medianOf(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+int timeStarts(uint32_t first, uint32_t count, uint32_t repeats) {
+  static State state;
+  std::vector<SeedTime> times;
+  times.reserve(count);
+  std::vector<double> samples(repeats);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t seed = first + i;
+    for (uint32_t r = 0; r < repeats; ++r) {
+      const auto begin = std::chrono::steady_clock::now();
+      state.start(seed, &crawlersHard, nullptr);
+      const auto end = std::chrono::steady_clock::now();
+      samples[r] = std::chrono::duration<double, std::micro>(end - begin).count();
+    }
+    times.push_back({seed, medianOf(samples)});
+  }
+  state.clear();
+  std::vector<double> all;
+  all.reserve(times.size());
+  for (const SeedTime& t : times) {
+    all.push_back(t.micros);
+  }
+  std::sort(times.begin(), times.end(),
+            [](const SeedTime& a, const SeedTime& b) { return a.micros > b.micros; });
+  const size_t shown = std::min<size_t>(times.size(), 5);
+  for (size_t i = 0; i < shown; ++i) {
+    std::printf("seed %u %.1f us\n", times[i].seed, times[i].micros);
+  }
+  std::printf("median %.1f us over %u seeds, %u starts each\n", medianOf(all), count, repeats);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && argc <= 5 && std::strcmp(argv[1], "--time") == 0) {
+    uint32_t first = 0, count = 0, repeats = 5;
+    if (!dwek::tools::parseU32(argv[2], first) || !dwek::tools::parseU32(argv[3], count) ||
+        (argc == 5 && !dwek::tools::parseU32(argv[4], repeats)) || count == 0 || repeats == 0) {
+      return usage();
+    }
+    if (!loadFlagInfo(DWEK_FLAGINFO_PATH, true)) {
+      std::fprintf(stderr, "dwek-ship: cannot read the cell class table\n");
+      return 1;
+    }
+    return timeStarts(first, count, repeats);
+  }
   if (argc < 2 || argc > 3) {
     return usage();
   }
