@@ -20,7 +20,7 @@ void BM_MissionStart(benchmark::State& bench) {
   uint32_t seed = 1;
   for (auto _ : bench) {
     state.start(seed++, &crawlersHard, nullptr);
-    benchmark::DoNotOptimize(state.myNavigation.myDistances.size());
+    benchmark::DoNotOptimize(state.myNavigation.myDistances.data());
   }
   state.clear();
 }

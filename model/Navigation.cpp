@@ -101,6 +101,18 @@ void Navigation::clear() {
   myWaypoints.clear();
   myDistances.clear();
   myCells.clear();
+  _number();
+}
+
+void Navigation::_number() {
+  myOrder.clear();
+  for (uint16_t& index : myIndex) {
+    index = NO_WAYPOINT;
+  }
+  for (const auto& [cell, w] : myWaypoints) {
+    myIndex[cell] = static_cast<uint16_t>(myOrder.size());
+    myOrder.push_back(w.get());
+  }
 }
 
 bool Navigation::isVisible(const Grid& grid, const core::Vec3f& from, const core::Vec3f& to) {
@@ -140,24 +152,21 @@ void Navigation::buildWaypoints(const Grid& grid) {
       }
     }
   }
+  _number();
 }
 
 void Navigation::buildDistances(const Grid& grid) {
-  myDistances.clear();
-  std::vector<const Waypoint*> points;
-  points.reserve(myWaypoints.size());
-  for (const auto& [cell, w] : myWaypoints) {
-    points.push_back(w.get());
-  }
+  _number();
+  const std::vector<const Waypoint*>& points = myOrder;
   const size_t n = points.size();
+  // Every stored value is below NO_PATH (direct sight lines are short, and a
+  // relaxation only ever lowers a value below the one it replaces), so a
+  // pair without a path keeps exactly NO_PATH.
+  myDistances.assign(n * n, NO_PATH);
   if (n == 0) {
     return;
   }
-  // Dense table of the same values the pair map holds; missing pairs read as
-  // NO_PATH, exactly as in the map. Every stored value is below NO_PATH
-  // (direct sight lines are short, and a relaxation only ever lowers a value
-  // below the one it replaces), so "stored" is "below NO_PATH".
-  std::vector<float> d(n * n, NO_PATH);
+  float* d = myDistances.data();
   const SightTable sight(grid);
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
@@ -184,23 +193,12 @@ void Navigation::buildDistances(const Grid& grid) {
       }
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = 0; j < n; ++j) {
-      if (d[i * n + j] < NO_PATH) {
-        myDistances.emplace_hint(myDistances.end(),
-                                 std::make_pair(points[i]->myCell, points[j]->myCell), d[i * n + j]);
-      }
-    }
-  }
 }
 
 void Navigation::buildCellNav(const Grid& grid) {
   myCells.clear();
-  std::vector<const Waypoint*> points;
-  points.reserve(myWaypoints.size());
-  for (const auto& [cell, w] : myWaypoints) {
-    points.push_back(w.get());
-  }
+  _number();
+  const std::vector<const Waypoint*>& points = myOrder;
   const SightTable sight(grid);
   for (uint32_t i = 0; i < GRID_CELLS; ++i) {
     if ((grid.myCells[i] & 0xFF) != 0) {
@@ -225,8 +223,24 @@ void Navigation::buildCellNav(const Grid& grid) {
 }
 
 float Navigation::distance(uint32_t from, uint32_t to) const {
-  const auto it = myDistances.find(std::make_pair(from, to));
-  return it == myDistances.end() ? NO_PATH : it->second;
+  if (from >= GRID_CELLS || to >= GRID_CELLS) {
+    return NO_PATH;
+  }
+  const size_t i = myIndex[from];
+  const size_t j = myIndex[to];
+  const size_t n = myOrder.size();
+  if (i == NO_WAYPOINT || j == NO_WAYPOINT || myDistances.size() != n * n) {
+    return NO_PATH;
+  }
+  return myDistances[i * n + j];
+}
+
+size_t Navigation::pathCount() const {
+  size_t count = 0;
+  for (float d : myDistances) {
+    count += d < NO_PATH ? 1 : 0;
+  }
+  return count;
 }
 
 const Waypoint* Navigation::nextWaypoint(const core::Vec3f& from, const core::Vec3f& to) const {

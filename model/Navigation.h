@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "core/Vec3f.h"
+#include "model/Grid.h"
 
 namespace dwek::model {
-
-class Grid;
 
 constexpr float NO_PATH = 10000.0f;
 
@@ -32,9 +30,13 @@ struct CellNav {
 // Doors and shields are ignored throughout.
 class Navigation {
 public:
+  Navigation() { _number(); }
+
   std::map<uint32_t, std::unique_ptr<Waypoint>> myWaypoints;
-  // (from cell, to cell) -> shortest path length; missing means NO_PATH.
-  std::map<std::pair<uint32_t, uint32_t>, float> myDistances;
+  // Shortest path lengths between the waypoints, numbered in key order:
+  // row i, column j holds the path from waypoint i to waypoint j, NO_PATH
+  // where there is none. Its storage is kept from mission to mission.
+  std::vector<float> myDistances;
   std::map<uint32_t, std::unique_ptr<CellNav>> myCells;
 
   void buildWaypoints(const Grid& grid);
@@ -42,7 +44,11 @@ public:
   void buildCellNav(const Grid& grid);
   void clear();
 
+  // The path length between the waypoints of two cells; NO_PATH when there
+  // is none or either cell holds no waypoint.
   float distance(uint32_t from, uint32_t to) const;
+  // How many ordered waypoint pairs are connected (a waypoint to itself too).
+  size_t pathCount() const;
   // The waypoint visible from the start's cell with the shortest path to the
   // waypoint nearest the target's cell; null when none.
   const Waypoint* nextWaypoint(const core::Vec3f& from, const core::Vec3f& to) const;
@@ -52,6 +58,15 @@ public:
 
   // Free of walls and cores at floor height (doors and shields ignored).
   static bool isVisible(const Grid& grid, const core::Vec3f& from, const core::Vec3f& to);
+
+private:
+  static constexpr uint16_t NO_WAYPOINT = 0xFFFF;
+
+  // The waypoints in key order, and each cell's place in it.
+  std::vector<const Waypoint*> myOrder;
+  uint16_t myIndex[GRID_CELLS];
+
+  void _number();
 };
 
 }  // namespace dwek::model

@@ -34,7 +34,7 @@ uint32_t shipDigest(const State& state) {
   for (const auto& [cell, w] : state.myNavigation.myWaypoints) {
     feed(cell);
   }
-  feed(static_cast<uint32_t>(state.myNavigation.myDistances.size()));
+  feed(static_cast<uint32_t>(state.myNavigation.pathCount()));
   feed(locRandom.next());
   return h;
 }
