@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "ModelTestSupport.h"
 #include "model/Core.h"
 #include "model/Crawlers.h"
@@ -123,6 +127,59 @@ TEST(Navigation, BuildSightMatchesTheCellWalk) {
         ASSERT_EQ(listed, visible) << "seed " << seed << " cell " << cell << " waypoint " << wcell;
       }
     }
+  }
+  state.clear();
+}
+
+// The path table equals the shortest paths worked out pair by pair over a
+// map, with a missing pair read as NO_PATH, on generated ships.
+TEST(Navigation, PathTableMatchesPairwiseShortestPaths) {
+  ASSERT_TRUE(test::loadProjectFlagInfo());
+  State state;
+  for (uint32_t seed : {1u, 1228u, 2024u}) {
+    state.start(seed, &crawlersHard, nullptr);
+    const Grid& grid = state.myGrid;
+    const Navigation& nav = state.myNavigation;
+    std::vector<const Waypoint*> points;
+    for (const auto& [cell, w] : nav.myWaypoints) {
+      points.push_back(w.get());
+    }
+    std::map<std::pair<uint32_t, uint32_t>, float> reference;
+    const auto d = [&reference](uint32_t a, uint32_t b) {
+      const auto it = reference.find({a, b});
+      return it == reference.end() ? NO_PATH : it->second;
+    };
+    for (const Waypoint* i : points) {
+      for (const Waypoint* j : points) {
+        RayHit hit;
+        // Cores are spawned after the network is built, so only walls count.
+        grid.rayCastCells(0, i->myPosition, j->myPosition, hit);
+        if (i == j) {
+          reference[{i->myCell, j->myCell}] = 0.0f;
+        } else if (!hit.hit) {
+          reference[{i->myCell, j->myCell}] = (j->myPosition - i->myPosition).length();
+        }
+      }
+    }
+    for (const Waypoint* k : points) {
+      for (const Waypoint* i : points) {
+        for (const Waypoint* j : points) {
+          const float via = d(i->myCell, k->myCell) + d(k->myCell, j->myCell);
+          if (via < d(i->myCell, j->myCell)) {
+            reference[{i->myCell, j->myCell}] = via;
+          }
+        }
+      }
+    }
+    ASSERT_GT(points.size(), 10u);
+    EXPECT_EQ(nav.pathCount(), reference.size()) << "seed " << seed;
+    for (const Waypoint* i : points) {
+      for (const Waypoint* j : points) {
+        ASSERT_EQ(nav.distance(i->myCell, j->myCell), d(i->myCell, j->myCell))
+            << "seed " << seed << " from " << i->myCell << " to " << j->myCell;
+      }
+    }
+    EXPECT_EQ(nav.distance(points[0]->myCell, GRID_CELLS + 5), NO_PATH);
   }
   state.clear();
 }
