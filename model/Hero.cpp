@@ -107,8 +107,12 @@ void Hero::install(float now) {
   myInstallAmmoClass = c->randomAmmoClass();
   myInstallTime = now;
 
-  const uint32_t total = c->myAmmo[T_LIGHT] + c->myAmmo[T_MEDIUM] + c->myAmmo[T_HEAVY] + c->myAmmo[T_SUPERHEAVY];
-  const uint32_t room = c->ammoCapacity() - total;
+  // A record holding more rounds than the capacity has no room (never
+  // billions), as at the start-of-mission top-up.
+  const uint64_t total = uint64_t{c->myAmmo[T_LIGHT]} + c->myAmmo[T_MEDIUM] + c->myAmmo[T_HEAVY] +
+                         c->myAmmo[T_SUPERHEAVY];
+  const uint32_t capacity = c->ammoCapacity();
+  const uint32_t room = total < capacity ? capacity - static_cast<uint32_t>(total) : 0u;
   myInstallAmmo = room < ammo ? room : ammo;
   c->myAmmo[myInstallAmmoClass] += myInstallAmmo;
 

@@ -66,5 +66,43 @@ TEST(HeroInstall, CompleteChainsGiveNullInstalls) {
   EXPECT_EQ(ch.myAmmo[0] + ch.myAmmo[1] + ch.myAmmo[2] + ch.myAmmo[3], 2500u);
 }
 
+// The rounds an install adds never take the total past the capacity, and a
+// record already over it (heavier rounds than the capacity) gets none.
+TEST(HeroInstall, AmmunitionRoomNeverWraps) {
+  // Every upgrade installed: a null install offering 250 rounds, and a
+  // capacity of 2500.
+  struct Case {
+    const char* name;
+    uint32_t medium, heavy, superheavy;
+    uint32_t added;
+  };
+  const Case cases[] = {
+      {"room for 20", 2480, 0, 0, 20},
+      {"exactly full", 2500, 0, 0, 0},
+      {"over the capacity", 2000, 1000, 0, 0},
+      {"far over the capacity", 0xFFFFFF00u, 0x200u, 7, 0},
+  };
+  for (const Case& c : cases) {
+    Character ch;
+    ch.myInstalledBits = 0xFFFFFFFFu;
+    ASSERT_EQ(ch.ammoCapacity(), 2500u);
+    Hero hero;
+    hero.reset({8.0f, 0.0f, 8.0f}, &ch);
+    ch.myAmmo[T_LIGHT] = 0;
+    ch.myAmmo[T_MEDIUM] = c.medium;
+    ch.myAmmo[T_HEAVY] = c.heavy;
+    ch.myAmmo[T_SUPERHEAVY] = c.superheavy;
+    const uint32_t before[] = {ch.myAmmo[0], ch.myAmmo[1], ch.myAmmo[2], ch.myAmmo[3]};
+    locRandom.seed(9);
+    hero.install(1.0f);
+    ASSERT_EQ(hero.myInstallBit, -1) << c.name;
+    EXPECT_EQ(hero.myInstallAmmo, c.added) << c.name;
+    for (uint32_t k = 0; k < WEAPON_CLASSES; ++k) {
+      EXPECT_EQ(ch.myAmmo[k], before[k] + (k == hero.myInstallAmmoClass ? c.added : 0u))
+          << c.name << " class " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dwek::model
