@@ -60,7 +60,7 @@ void Hero::reset(const core::Vec3f& position, Character* character) {
 }
 
 core::Vec3f Hero::eyePosition() const {
-  if (myCaughtBy) {
+  if (isCaught()) {
     return myPosition;
   }
   return core::Vec3f{myPosition.x, myPosition.y + 9.0f, myPosition.z};
@@ -436,7 +436,7 @@ void Hero::update(State& state, IEventTarget& target) {
 }
 
 void Hero::updateCaught(State& state, IEventTarget& target) {
-  if (!myCharacter || !myCaughtBy) {
+  if (!myCharacter || !isCaught()) {
     return;
   }
   const uint32_t serial = state.myMissionSerial;
@@ -453,9 +453,13 @@ void Hero::updateCaught(State& state, IEventTarget& target) {
     myPosition.z += signedUnit();
     myNextFlop = now + FLOP_INTERVAL.myValue;
     target.onHeroFlopped(this);
-    if (!myCaughtBy || !state.isSameMission(serial)) {
+    if (!state.isSameMission(serial)) {
       return;
     }
+  }
+  // A holder that died leaves the view where it was; the throes go on.
+  if (!myCaughtBy) {
+    return;
   }
   const core::Vec3f d = myPosition - myCaughtBy->myPose.myAimPoint;
   myYaw = std::atan2(d.x, d.z);

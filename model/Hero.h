@@ -60,7 +60,10 @@ public:
   uint32_t myInstallAmmo = 0;
   float myInstallBattery = 0.0f;
   float myInstallTime = -1000.0f;
+  // The beast that holds the hero; null while free, and nulled when the
+  // holder goes away (the death throes run on, see isCaught).
   BeastBase* myCaughtBy = nullptr;
+  // Death throes left; from the catch until the last one the hero is caught.
   uint32_t myFlops = 0;
   float myNextFlop = 0.0f;
   float myBattery = 0.0f;
@@ -110,9 +113,13 @@ public:
   bool isLookingAtBox(const core::Vec3f& centre, const core::Vec3f& size) const;
   // The view points at the beast's aim point within the auto-target cone.
   bool passesAimCheck(const BeastBase& beast) const;
+  // Held by a beast: from the catch until the death throes run out, even
+  // when the holder died meanwhile. The only way out is death.
+  bool isCaught() const { return myCaughtBy != nullptr || myFlops != 0; }
   bool hasInfravision() const;
 
-  // Clears every hero's auto-target and holder that point at the beast.
+  // Clears every hero's auto-target and holder that point at the beast; a
+  // caught hero stays caught.
   static void forgetBeast(const BeastBase* beast);
 
   // A finished data core: one upgrade (or a null install when the drawn

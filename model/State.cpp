@@ -89,7 +89,7 @@ void State::tick(IEventTarget& target) {
     if (!hero.myCharacter) {
       continue;
     }
-    if (hero.myCaughtBy) {
+    if (hero.isCaught()) {
       hero.updateCaught(*this, target);
     } else {
       hero.update(*this, target);
@@ -175,7 +175,7 @@ void State::_beastVsHeroes(State& state, BeastBase* beast, IEventTarget& target)
       continue;
     }
     const float d = (beast->myPosition - hero.myPosition).length();
-    if (Hero::CATCH_ENABLE.myValue && d < Hero::CATCH_RADIUS_MODULATOR.myValue * 8.0f && !hero.myCaughtBy) {
+    if (Hero::CATCH_ENABLE.myValue && d < Hero::CATCH_RADIUS_MODULATOR.myValue * 8.0f && !hero.isCaught()) {
       beast->myWord &= ~BeastBase::CEILING_BIT;
       hero.myCaughtBy = beast;
       hero.myFlops = Hero::FLOPS;

@@ -337,6 +337,42 @@ TEST_F(Arena, BeastsHangSpaceOutAndCatchTheMarine) {
   EXPECT_EQ(myListener.myEvents.back(), "onMissionEnd");
 }
 
+// The only way out of a beast's hold is death: a bolt that kills the holder
+// mid-sequence leaves the marine flopping on to his death, never walking or
+// firing again, and no other beast can catch him afresh.
+TEST_F(Arena, ACaughtMarineStaysCaughtWhenHisHolderDies) {
+  Seeker* holder = beastAt(hero().myPosition + core::Vec3f{1.0f, 0.0f, 0.0f});
+  tick();
+  ASSERT_EQ(hero().myCaughtBy, holder);
+  while (count("onHeroFlopped") < 5) {
+    holder->myPosition = hero().myPosition + core::Vec3f{1.0f, 0.0f, 0.0f};
+    tick();
+  }
+  // A bolt from behind the holder, with more damage than it has hit points.
+  const core::Vec3f aim = holder->myPose.myAimPoint;
+  Lazor* bolt = new Lazor(&hero(), aim + core::Vec3f{8.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
+  bolt->myDamage = 15;
+  // A second beast close by that would catch a free marine at once.
+  beastAt(hero().myPosition + core::Vec3f{0.0f, 0.0f, 1.5f});
+  const core::Vec3f start = hero().myPosition;
+  int ticks = 0;
+  while (myModel.myState.myRuntime && ticks++ < 600) {
+    myModel.onHeroInput(&hero(), Hero::IN_FORWARD | Hero::IN_FIRE, 0.0f, 0.0f);
+    tick();
+    if (hero().myCharacter) {
+      ASSERT_TRUE(hero().isCaught()) << "tick " << ticks;
+    }
+  }
+  EXPECT_EQ(count("onBeastKilled"), 1);
+  EXPECT_EQ(BEASTS.count(1), 0u) << "the holder is gone";
+  EXPECT_EQ(hero().myCaughtBy, nullptr);
+  EXPECT_EQ(count("onHeroFlopped"), 13) << "no fresh catch, no more and no fewer throes";
+  EXPECT_EQ(count("onHeroFired"), 0);
+  EXPECT_LT((hero().myPosition - start).length(), 13.0f) << "jitter only, no walking";
+  EXPECT_FALSE(myCharacter.isAlive());
+  EXPECT_EQ(myListener.myEvents.back(), "onMissionEnd");
+}
+
 TEST_F(Arena, HeroesForgetBeastsThatGoAway) {
   Seeker* beast = beastAt({40.0f, 0.0f, 41.0f});
   myCharacter.myInstalledBits = 0x80000000u;
