@@ -38,8 +38,6 @@ struct FlockScope {
   ~FlockScope() { locFlock.clear(); }
 };
 
-float signedUnit(uint32_t r) { return static_cast<float>(r % 10000u) * 0.0001f * 2.0f - 1.0f; }
-
 // Turn about y, the hero's yaw formula.
 core::Vec3f turnY(const core::Vec3f& v, float angle) {
   const float c = std::cos(angle);
@@ -170,7 +168,7 @@ bool BeastBase::canSee(const State& state, const IShooter* shooter) const {
     return false;
   }
   const core::Vec3f up{0.0f, 8.0f, 0.0f};
-  return !state.myGrid.rayCastAny(state.missionTimes(), state.now(), 3, myPosition + up,
+  return !state.myGrid.rayCastAny(state.missionTimes(), state.now(), CAST_DOORS | CAST_CORES, myPosition + up,
                                   shooter->position() + up);
 }
 
@@ -194,7 +192,7 @@ void BeastBase::updatePose(const State& state) {
     ends[i] = pivot + turnY(ahead, i == 0 ? -PI * 0.5f : PI * 0.5f);
   }
   RayHit hits[2];
-  state.myGrid.rayCastFan(state.missionTimes(), state.now(), 3, pivot, ends, 2, hits);
+  state.myGrid.rayCastFan(state.missionTimes(), state.now(), CAST_DOORS | CAST_CORES, pivot, ends, 2, hits);
   float feeler[2];
   for (int i = 0; i < 2; ++i) {
     feeler[i] = hits[i].hit ? 1.0f - hits[i].distance / 10.0f : 0.0f;

@@ -42,7 +42,7 @@ int Breaches::status(const State& state) const {
   if (allHome && Core::count(Core::T_COOLANT).active == 0) {
     return SUCCEEDED;
   }
-  if (myTimes[0] > 0.0f && state.now() - myTimes[0] >= COUNTDOWN) {
+  if (myTimes.myCountdownStart > 0.0f && state.now() - myTimes.myCountdownStart >= COUNTDOWN) {
     return FAILED;
   }
   return RUNNING;
@@ -65,7 +65,7 @@ void Breaches::update(State& state, IEventTarget& target) {
     _spawn(*it->second, cell, now);
     it = BREACH_TIMERS.upper_bound(cell);
   }
-  if (myTimes[0] > 0.0f && now - myTimes[0] >= COUNTDOWN) {
+  if (myTimes.myCountdownStart > 0.0f && now - myTimes.myCountdownStart >= COUNTDOWN) {
     target.onCharactersLost();
   }
 }
@@ -116,14 +116,14 @@ void Breaches::_spawn(float& timer, uint32_t cell, float now) {
 }
 
 void Breaches::onCoreDone(float now) {
-  if (!(myTimes[0] > 0.0f) && Core::count(Core::T_COOLANT).active == 0) {
-    myTimes[0] = now;
+  if (!(myTimes.myCountdownStart > 0.0f) && Core::count(Core::T_COOLANT).active == 0) {
+    myTimes.myCountdownStart = now;
   }
 }
 
 bool Breaches::requestShields(float now) {
-  if (myTimes[1] < 0.0f) {
-    myTimes[1] = now;
+  if (myTimes.myShieldTime < 0.0f) {
+    myTimes.myShieldTime = now;
     return true;
   }
   return false;

@@ -21,8 +21,7 @@ public:
   float myTiming[4];
   uint32_t myBreachSites = 0;
   float myNextBreachTime = -1.0f;
-  // {countdown start, shield opening time}.
-  float myTimes[2] = {-1.0f, -1.0f};
+  MissionTimes myTimes;
 
   static constant::UnsignedInt MAX_SEEKERS;
 
@@ -33,7 +32,7 @@ public:
   void update(State& state, IEventTarget& target) override;
   void onCoreDone(float now) override;
   bool requestShields(float now) override;
-  const float* times() const override { return myTimes; }
+  const MissionTimes* times() const override { return &myTimes; }
 
   static constexpr float COUNTDOWN = 90.0f;
 

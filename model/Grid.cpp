@@ -250,7 +250,7 @@ inline bool Grid::_crossesClear(const uint8_t* f, uint32_t a, uint32_t b, const 
          lowZ + CELL_SIZE - to.z >= END_EDGE;
 }
 
-void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+void Grid::rayCast(const MissionTimes* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                    const core::Vec3f& to, RayHit& hit) const {
   if (missionTimes) {
     hit.testBox(shieldsBox(missionTimes, now, *this), from, to, nullptr, "shields");
@@ -271,10 +271,10 @@ void Grid::rayCast(const float* missionTimes, float now, uint32_t flags, const c
 inline void Grid::_testCell(const uint8_t* f, uint32_t flags, uint32_t index, const core::Vec3f& from,
                             const core::Vec3f& to, RayHit& hit) const {
   const uint8_t holds = f[_slot(index)];
-  if ((flags & 1) && (holds & CF_DOOR)) {
+  if ((flags & CAST_DOORS) && (holds & CF_DOOR)) {
     rayCastDoor(index, from, to, hit);
   }
-  if ((flags & 2) && (holds & CF_CORE)) {
+  if ((flags & CAST_CORES) && (holds & CF_CORE)) {
     rayCastCore(index, from, to, hit);
   }
 }
@@ -383,7 +383,7 @@ bool Grid::_findWalledOff(uint32_t cell, const core::Vec3f& target, uint32_t tar
   return false;
 }
 
-void Grid::rayCastFan(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+void Grid::rayCastFan(const MissionTimes* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                       const core::Vec3f* to, uint32_t count, RayHit* hits) const {
   // What every cast shares is worked out once.
   core::Aabb shields;
@@ -406,7 +406,7 @@ void Grid::rayCastFan(const float* missionTimes, float now, uint32_t flags, cons
   }
 }
 
-bool Grid::rayCastAny(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+bool Grid::rayCastAny(const MissionTimes* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                       const core::Vec3f& to) const {
   // rayCast tests the shields first, but any hit there or in the walk makes
   // the answer, so the walk goes first and the box only when it found none.
@@ -584,7 +584,7 @@ void Grid::rayCastCore(uint32_t index, const core::Vec3f& from, const core::Vec3
   hit.testBox(coreBox(*core), from, to, nullptr, "core");
 }
 
-bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float radius,
+bool Grid::sweep(const MissionTimes* missionTimes, float now, const core::Vec3f ring[8], float radius,
                  float height, core::Vec3f& position, Door** touchedDoor) const {
   bool touched = false;
   // The same box for all eight probes.
@@ -679,13 +679,13 @@ bool Grid::sweep(const float* missionTimes, float now, const core::Vec3f ring[8]
       hit.testBox(shields, from, to, nullptr, "shields");
     }
     if (inCell) {
-      _testCell(f, 3, a, from, to, hit);
+      _testCell(f, CAST_DOORS | CAST_CORES, a, from, to, hit);
     } else {
       const uint32_t b = pointCell(to);
       if (a != NO_CELL && a == b) {
-        _testCell(f, 3, a, from, to, hit);
+        _testCell(f, CAST_DOORS | CAST_CORES, a, from, to, hit);
       } else if (!_crossesClear(f, a, b, from, to)) {
-        _rayCastCells(f, 3, from, to, hit);
+        _rayCastCells(f, CAST_DOORS | CAST_CORES, from, to, hit);
       }
     }
     if (hit.hit) {
@@ -710,10 +710,10 @@ bool Grid::isPanelEnabled(const Door* door, uint32_t side) const {
   return Core::count(Core::T_COOLANT).active == 0;
 }
 
-core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& grid) {
+core::Aabb computeShieldsBox(const MissionTimes* missionTimes, float now, const Grid& grid) {
   float t = 0.0f;
-  if (missionTimes && missionTimes[1] >= 0.0f) {
-    t = (now - missionTimes[1]) / 20.0f;
+  if (missionTimes && missionTimes->myShieldTime >= 0.0f) {
+    t = (now - missionTimes->myShieldTime) / 20.0f;
     if (t > 1.0f) {
       t = 1.0f;
     }
@@ -726,7 +726,7 @@ core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& g
 
 thread_local constinit LastShields LAST_SHIELDS;
 
-core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid, uint32_t index) {
+core::Aabb shieldPanelBox(const MissionTimes* missionTimes, float now, const Grid& grid, uint32_t index) {
   const core::Aabb shields = shieldsBox(missionTimes, now, grid);
   // Corners: 0 (-x,-z), 1 (-x,+z), 2 (+x,+z), 3 (+x,-z).
   const bool plusX = index == 2 || index == 3;

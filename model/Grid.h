@@ -5,6 +5,7 @@
 
 #include "core/Aabb.h"
 #include "core/Vec3f.h"
+#include "model/MissionRuntime.h"
 
 namespace dwek::model {
 
@@ -16,6 +17,12 @@ constexpr uint32_t GRID_SIZE = 33;
 constexpr uint32_t GRID_CELLS = GRID_SIZE * GRID_SIZE;
 // Returned by pointCell for a point outside the grid: no map holds it.
 constexpr uint32_t NO_CELL = GRID_CELLS;
+
+// What a cast tests besides the walls, which it always tests.
+enum CastFlags : uint32_t {
+  CAST_DOORS = 1,
+  CAST_CORES = 2,
+};
 constexpr float CELL_SIZE = 16.0f;
 constexpr uint32_t START_SIDE_BIT = 0x80000000u;
 
@@ -63,15 +70,15 @@ public:
   Core corePlacement(uint32_t cell, uint8_t kind) const;
   uint32_t countBreachSites() const;
 
-  // flags bit 0: doors, bit 1: cores; walls always. missionTimes may be null
-  // (no reactor shields).
-  void rayCast(const float* missionTimes, float now, uint32_t flags,
+  // flags: CastFlags (walls always). missionTimes may be null (no reactor
+  // shields).
+  void rayCast(const MissionTimes* missionTimes, float now, uint32_t flags,
                const core::Vec3f& from, const core::Vec3f& to, RayHit& hit) const;
   void rayCastCells(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to,
                     RayHit& hit) const;
   // Whether rayCast or rayCastCells with a fresh hit would record any hit:
   // the same walk, ended at the first thing it meets.
-  bool rayCastAny(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+  bool rayCastAny(const MissionTimes* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                   const core::Vec3f& to) const;
   bool rayCastCellsAny(uint32_t flags, const core::Vec3f& from, const core::Vec3f& to) const;
   void rayCastDoor(uint32_t cell, const core::Vec3f& from, const core::Vec3f& to,
@@ -80,13 +87,13 @@ public:
                    RayHit& hit) const;
 
   // rayCast from one point to each of count points, into hits[i].
-  void rayCastFan(const float* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
+  void rayCastFan(const MissionTimes* missionTimes, float now, uint32_t flags, const core::Vec3f& from,
                   const core::Vec3f* to, uint32_t count, RayHit* hits) const;
 
   // Pushes position out of walls, doors, cores and shields along the ring of
   // eight probes at the height; true when anything was touched. No ring
   // point lies farther than radius from the centre along any axis.
-  bool sweep(const float* missionTimes, float now, const core::Vec3f ring[8], float radius,
+  bool sweep(const MissionTimes* missionTimes, float now, const core::Vec3f ring[8], float radius,
              float height, core::Vec3f& position, Door** touchedDoor) const;
 
   bool isPanelEnabled(const Door* door, uint32_t side) const;
@@ -115,6 +122,7 @@ private:
   static constexpr uint8_t CF_DOOR = 2;
   static constexpr uint8_t CF_CORE = 4;
   static constexpr uint8_t CF_BORDER = 8;
+  static_assert(CF_DOOR == CAST_DOORS << 1 && CF_CORE == CAST_CORES << 1);
   static constexpr uint32_t SLOTS_PER_ROW = GRID_SIZE + 2;
   // How far from its cell's edges a short cast's end must lie for its walk
   // to keep to the box of its start and end cells: far above any rounding.
@@ -191,8 +199,8 @@ inline uint32_t pointCell(const core::Vec3f& point) {
 }
 
 // The reactor shields: rise by 12 over 20 s from the shield opening time
-// (missionTimes[1]); standing on the floor before.
-core::Aabb computeShieldsBox(const float* missionTimes, float now, const Grid& grid);
+// (the shield time); standing on the floor before.
+core::Aabb computeShieldsBox(const MissionTimes* missionTimes, float now, const Grid& grid);
 
 // The last shields box with the exact inputs it came from: every cast of a
 // tick asks for the same one.
@@ -206,10 +214,10 @@ struct LastShields {
 };
 extern thread_local constinit LastShields LAST_SHIELDS;
 
-inline core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& grid) {
+inline core::Aabb shieldsBox(const MissionTimes* missionTimes, float now, const Grid& grid) {
   LastShields& last = LAST_SHIELDS;
   const bool timed = missionTimes != nullptr;
-  const float opened = timed ? missionTimes[1] : 0.0f;
+  const float opened = timed ? missionTimes->myShieldTime : 0.0f;
   if (last.known && last.timed == timed && last.reactor == grid.myReactor &&
       std::memcmp(&last.opened, &opened, sizeof opened) == 0 &&
       std::memcmp(&last.now, &now, sizeof now) == 0) {
@@ -224,7 +232,7 @@ inline core::Aabb shieldsBox(const float* missionTimes, float now, const Grid& g
   return last.box;
 }
 // Panel index 0 (-x,-z), 1 (-x,+z), 2 (+x,+z), 3 (+x,-z) of the shields.
-core::Aabb shieldPanelBox(const float* missionTimes, float now, const Grid& grid,
+core::Aabb shieldPanelBox(const MissionTimes* missionTimes, float now, const Grid& grid,
                           uint32_t index);
 
 }  // namespace dwek::model

@@ -46,7 +46,7 @@ void Hero::reset(const core::Vec3f& position, Character* character) {
   myDownloadStart = -1000.0f;
   myInstallTime = -1000.0f;
   myInstallBit = 0;
-  myFlags = 2;
+  myFlags = FLAG_INFRAVISION;
   myBattery = 0.0f;
   if (character) {
     myBattery = character->batteryCapacity();
@@ -137,8 +137,6 @@ constexpr uint32_t INFRAVISION_LAST_BIT = 30;
 constexpr uint32_t AUTOTARGET_BIT = 31;
 
 const ProbeRing locHeroRing(3.0f);
-
-float signedUnit() { return static_cast<float>(locRandom.next() % 10000u) * 0.0001f * 2.0f - 1.0f; }
 
 core::Aabb boxOn(const core::Vec3f& centre, const core::Vec3f& size) {
   const core::Vec3f low{centre.x - size.x * 0.5f, centre.y, centre.z - size.z * 0.5f};
@@ -244,7 +242,7 @@ void Hero::_walk(const State& state) {
 }
 
 void Hero::_pickAutotarget(const State& state, const core::Vec3f& muzzle, float now) {
-  const float* times = state.missionTimes();
+  const MissionTimes* times = state.missionTimes();
   float best = FLT_MAX;
   for (const auto& [id, beast] : BEASTS) {
     const core::Vec3f& aim = beast->myPose.myAimPoint;
@@ -253,7 +251,7 @@ void Hero::_pickAutotarget(const State& state, const core::Vec3f& muzzle, float 
       continue;
     }
     RayHit hit;
-    state.myGrid.rayCast(times, now, 3, muzzle, aim, hit);
+    state.myGrid.rayCast(times, now, CAST_DOORS | CAST_CORES, muzzle, aim, hit);
     if (!hit.hit) {
       best = d;
       myAutotarget = beast.get();
@@ -356,11 +354,11 @@ void Hero::_doorPanels(State& state, IEventTarget& target) {
 }
 
 void Hero::_shieldPanels(State& state, IEventTarget& target, float now) {
-  const float* times = state.missionTimes();
+  const MissionTimes* times = state.missionTimes();
   if (!times) {
     return;
   }
-  const float rise = (now - times[1]) / 20.0f;
+  const float rise = (now - times->myShieldTime) / 20.0f;
   if ((0.0f < rise && rise < 1.0f) || !state.isNearReactor(myPosition)) {
     return;
   }
@@ -369,7 +367,7 @@ void Hero::_shieldPanels(State& state, IEventTarget& target, float now) {
       continue;
     }
     myUseTarget = state.myGrid.myReactor | (index << 30);
-    if (_isPressed(IN_USE) && times[1] < 0.0f && Core::count(Core::T_DATA).active == 0) {
+    if (_isPressed(IN_USE) && times->myShieldTime < 0.0f && Core::count(Core::T_DATA).active == 0) {
       target.onShieldsOpened();
     }
     return;
@@ -449,8 +447,8 @@ void Hero::updateCaught(State& state, IEventTarget& target) {
       myCharacter->myWord &= ~Character::ALIVE_BIT;
       myCharacter = nullptr;
     }
-    myPosition.x += signedUnit();
-    myPosition.z += signedUnit();
+    myPosition.x += signedUnit(locRandom.next());
+    myPosition.z += signedUnit(locRandom.next());
     myNextFlop = now + FLOP_INTERVAL.myValue;
     target.onHeroFlopped(this);
     if (!state.isSameMission(serial)) {

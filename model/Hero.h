@@ -67,11 +67,11 @@ public:
   uint32_t myFlops = 0;
   float myNextFlop = 0.0f;
   float myBattery = 0.0f;
-  // Bit 1: infravision on; bit 0: melee mode.
+  // FLAG_INFRAVISION: infravision on; FLAG_MELEE: melee mode.
   uint32_t myFlags = 0;
 
-  static constexpr uint32_t FLAG_MELEE = 1;
-  static constexpr uint32_t FLAG_INFRAVISION = 2;
+  static constexpr uint32_t FLAG_MELEE = 1u << 0;
+  static constexpr uint32_t FLAG_INFRAVISION = 1u << 1;
   static constexpr uint32_t FLOPS = 13;
 
   static constant::Bool CATCH_ENABLE;

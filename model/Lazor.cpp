@@ -81,7 +81,7 @@ bool Lazor::_hitBeast(const core::Vec3f& previous, BeastBase& beast, IEventTarge
 }
 
 void Lazor::updateAll(State& state, IEventTarget& target) {
-  const float* times = state.missionTimes();
+  const MissionTimes* times = state.missionTimes();
   const float now = state.now();
   const Grid& grid = state.myGrid;
   const uint32_t serial = state.myMissionSerial;
@@ -127,7 +127,7 @@ void Lazor::updateAll(State& state, IEventTarget& target) {
       grid.rayCastDoor(a, previous, lazor->myPosition, hit);
       grid.rayCastCore(a, previous, lazor->myPosition, hit);
     } else {
-      grid.rayCastCells(3, previous, lazor->myPosition, hit);
+      grid.rayCastCells(CAST_DOORS | CAST_CORES, previous, lazor->myPosition, hit);
     }
     if (hit.hit) {
       lazor->myPosition = hit.point;

@@ -5,6 +5,12 @@ namespace dwek::model {
 class IEventTarget;
 class State;
 
+// The running mission's two times in model seconds, each -1 until set.
+struct MissionTimes {
+  float myCountdownStart = -1.0f;
+  float myShieldTime = -1.0f;
+};
+
 // The rules object of the running mission; its existence means a mission
 // runs.
 class MissionRuntime {
@@ -19,8 +25,7 @@ public:
   virtual void onCoreDone(float now) = 0;
   // True the first time; the shields open once.
   virtual bool requestShields(float now) = 0;
-  // {countdown start, shield opening time}, each -1 until set.
-  virtual const float* times() const = 0;
+  virtual const MissionTimes* times() const = 0;
 };
 
 }  // namespace dwek::model

@@ -126,7 +126,7 @@ bool Navigation::isVisible(const Grid& grid, const core::Vec3f& from, const core
     grid.rayCastCore(a, from, to, hit);
     return !hit.hit;
   }
-  return !grid.rayCastCellsAny(2, from, to);
+  return !grid.rayCastCellsAny(CAST_CORES, from, to);
 }
 
 void Navigation::buildWaypoints(const Grid& grid) {

@@ -96,7 +96,7 @@ void Sentry::_update(State& state, IEventTarget& target) {
   }
   const core::Vec3f c = cellCenter(myCell);
   const core::Vec3f eye{c.x, 8.0f, c.z};
-  const float* times = state.missionTimes();
+  const MissionTimes* times = state.missionTimes();
 
   // The first visible beast in id order, not the nearest.
   const BeastBase* aimed = nullptr;
@@ -105,7 +105,7 @@ void Sentry::_update(State& state, IEventTarget& target) {
       continue;
     }
     RayHit hit;
-    state.myGrid.rayCast(times, now, 3, eye, beast->myPose.myAimPoint, hit);
+    state.myGrid.rayCast(times, now, CAST_DOORS | CAST_CORES, eye, beast->myPose.myAimPoint, hit);
     if (!hit.hit) {
       aimed = beast.get();
       break;

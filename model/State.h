@@ -7,6 +7,7 @@
 #include "core/Vec3f.h"
 #include "model/Grid.h"
 #include "model/Hero.h"
+#include "model/Measures.h"
 #include "model/MissionRuntime.h"
 #include "model/Navigation.h"
 
@@ -55,9 +56,9 @@ public:
   bool isSameMission(uint32_t serial) const { return myMissionSerial == serial; }
 
   // The tick count in seconds, single precision.
-  float now() const { return static_cast<float>(myTick) * (1.0f / 60.0f); }
-  // The running mission's {countdown start, shield time}, or null.
-  const float* missionTimes() const { return myRuntime ? myRuntime->times() : nullptr; }
+  float now() const { return static_cast<float>(myTick) * TICK; }
+  // The running mission's times, or null.
+  const MissionTimes* missionTimes() const { return myRuntime ? myRuntime->times() : nullptr; }
   // x and z each within 24 of the reactor cell's centre.
   bool isNearReactor(const core::Vec3f& position) const;
   // Index of the hero in myHeroes, or HEROES when it is none of them.

@@ -24,7 +24,7 @@ namespace dwek::model {
 namespace {
 
 // The cast in full, with the tables off.
-void fullCast(const Grid& grid, const float* times, float now, const core::Vec3f& from,
+void fullCast(const Grid& grid, const MissionTimes* times, float now, const core::Vec3f& from,
               const core::Vec3f& to, RayHit& hit) {
   if (times) {
     hit.testBox(shieldsBox(times, now, grid), from, to, nullptr, "shields");
@@ -34,7 +34,7 @@ void fullCast(const Grid& grid, const float* times, float now, const core::Vec3f
     grid.rayCastDoor(a, from, to, hit);
     grid.rayCastCore(a, from, to, hit);
   } else {
-    grid.rayCastCells(3, from, to, hit);
+    grid.rayCastCells(CAST_DOORS | CAST_CORES, from, to, hit);
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(CastShortcuts, SightAgreesWithTheFullCast) {
   random.seed(7);
   for (uint32_t seed : {1u, 2024u, 48879u}) {
     start(seed);
-    const float* times = myModel.myState.missionTimes();
+    const MissionTimes* times = myModel.myState.missionTimes();
     const float now = myModel.myState.now();
     uint32_t blocked = 0, seen = 0;
     for (int target = 0; target < 40; ++target) {
@@ -112,12 +112,12 @@ TEST_F(CastShortcuts, SightAgreesWithTheFullCast) {
         RayHit full;
         fullCast(grid(), times, now, from, to, full);
         RayHit cores;
-        grid().rayCastCells(2, from, to, cores);
+        grid().rayCastCells(CAST_CORES, from, to, cores);
         setTables(true);
-        const bool any = grid().rayCastAny(times, now, 3, from, to);
+        const bool any = grid().rayCastAny(times, now, CAST_DOORS | CAST_CORES, from, to);
         ASSERT_EQ(any, full.hit) << "seed " << seed << " from " << from.x << "," << from.z << " to "
                                  << to.x << "," << to.z;
-        ASSERT_EQ(grid().rayCastCellsAny(2, from, to), cores.hit) << "seed " << seed;
+        ASSERT_EQ(grid().rayCastCellsAny(CAST_CORES, from, to), cores.hit) << "seed " << seed;
         (any ? blocked : seen) += 1;
       }
     }
@@ -134,7 +134,7 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
   makeProbeRing(5.0f, ring);
   for (uint32_t seed : {1u, 2024u, 48879u}) {
     start(seed);
-    const float* times = myModel.myState.missionTimes();
+    const MissionTimes* times = myModel.myState.missionTimes();
     const float now = myModel.myState.now();
     uint32_t touches = 0;
     for (int i = 0; i < 40000; ++i) {
@@ -181,14 +181,14 @@ TEST_F(CastShortcuts, SweepAndShortCastsAgreeWithTheFullCasts) {
       ASSERT_TRUE(sameBits(position, expected)) << "seed " << seed << " at " << start.x << "," << start.z;
       ASSERT_EQ(door, expectedDoor);
       RayHit quick;
-      grid().rayCast(times, now, 3, from, to, quick);
+      grid().rayCast(times, now, CAST_DOORS | CAST_CORES, from, to, quick);
       ASSERT_EQ(quick.hit, feeler.hit);
       ASSERT_EQ(test::floatBits(quick.distance), test::floatBits(feeler.distance));
       ASSERT_TRUE(sameBits(quick.point, feeler.point));
       // The same cast as one of a fan from the point.
       const core::Vec3f ends[2] = {from + (from - to), to};
       RayHit fan[2];
-      grid().rayCastFan(times, now, 3, from, ends, 2, fan);
+      grid().rayCastFan(times, now, CAST_DOORS | CAST_CORES, from, ends, 2, fan);
       ASSERT_EQ(fan[1].hit, feeler.hit);
       ASSERT_EQ(test::floatBits(fan[1].distance), test::floatBits(feeler.distance));
       ASSERT_TRUE(sameBits(fan[1].point, feeler.point));

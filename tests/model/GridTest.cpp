@@ -93,13 +93,13 @@ TEST_F(GridCast, WallsDoorsAndRooms) {
   {
     // Inside one solid cell: walls are never tested.
     RayHit hit;
-    grid.rayCast(nullptr, 0.0f, 3, {1.0f, 8.0f, 1.0f}, {15.0f, 8.0f, 15.0f}, hit);
+    grid.rayCast(nullptr, 0.0f, CAST_DOORS | CAST_CORES, {1.0f, 8.0f, 1.0f}, {15.0f, 8.0f, 15.0f}, hit);
     EXPECT_FALSE(hit.hit);
   }
   {
     // Along the corridor into the end wall at x = 128.
     RayHit hit;
-    grid.rayCast(nullptr, 0.0f, 3, {24.0f, 8.0f, 24.0f}, {200.0f, 8.0f, 24.0f}, hit);
+    grid.rayCast(nullptr, 0.0f, CAST_DOORS | CAST_CORES, {24.0f, 8.0f, 24.0f}, {200.0f, 8.0f, 24.0f}, hit);
     ASSERT_TRUE(hit.hit);
     EXPECT_STREQ(hit.material, "wall");
     EXPECT_FLOAT_EQ(hit.point.x, 128.0f);
@@ -110,7 +110,7 @@ TEST_F(GridCast, WallsDoorsAndRooms) {
     // The room's centre cell (4, 4) has eight open neighbours: it stops the
     // walk like a wall.
     RayHit hit;
-    grid.rayCast(nullptr, 0.0f, 3, {72.0f, 8.0f, 24.0f}, {72.0f, 8.0f, 72.0f}, hit);
+    grid.rayCast(nullptr, 0.0f, CAST_DOORS | CAST_CORES, {72.0f, 8.0f, 24.0f}, {72.0f, 8.0f, 72.0f}, hit);
     ASSERT_TRUE(hit.hit);
     EXPECT_STREQ(hit.material, "wall");
     EXPECT_FLOAT_EQ(hit.point.z, 64.0f);
@@ -126,7 +126,7 @@ TEST_F(GridCast, DoorSlabsAndBrokenDoors) {
   const core::Vec3f to{c.x + 12.0f, 8.0f, c.z - 2.0f};
   {
     RayHit hit;
-    grid.rayCast(nullptr, 0.0f, 1, from, to, hit);
+    grid.rayCast(nullptr, 0.0f, CAST_DOORS, from, to, hit);
     ASSERT_TRUE(hit.hit);
     EXPECT_STREQ(hit.material, "door_right");
     EXPECT_EQ(hit.entity, door);
@@ -137,24 +137,26 @@ TEST_F(GridCast, DoorSlabsAndBrokenDoors) {
   door->myOpen = 1.0f;
   {
     RayHit hit;
-    grid.rayCast(nullptr, 0.0f, 1, {from.x, 8.0f, c.z - 6.9f}, {to.x, 8.0f, c.z - 6.9f}, hit);
+    grid.rayCast(nullptr, 0.0f, CAST_DOORS, {from.x, 8.0f, c.z - 6.9f}, {to.x, 8.0f, c.z - 6.9f}, hit);
     EXPECT_FALSE(hit.hit);
     RayHit edge;
-    grid.rayCast(nullptr, 0.0f, 1, {from.x, 8.0f, c.z + 7.1f}, {to.x, 8.0f, c.z + 7.1f}, edge);
+    grid.rayCast(nullptr, 0.0f, CAST_DOORS, {from.x, 8.0f, c.z + 7.1f}, {to.x, 8.0f, c.z + 7.1f}, edge);
     EXPECT_TRUE(edge.hit);
   }
   door->myOpen = 0.0f;
   door->myIntegrity = 0;
   RayHit broken;
-  grid.rayCast(nullptr, 0.0f, 1, from, to, broken);
+  grid.rayCast(nullptr, 0.0f, CAST_DOORS, from, to, broken);
   EXPECT_FALSE(broken.hit);
 }
 
 TEST_F(GridCast, ShieldsRiseAfterOpening) {
   Grid grid = gridFrom({".....", ".....", "..#..", ".....", "....."}, 14, 14);
   grid.myReactor = 16 + 33 * 16;
-  const float closed[2] = {-1.0f, -1.0f};
-  const float opened[2] = {-1.0f, 10.0f};
+  const MissionTimes closedTimes;
+  const MissionTimes openedTimes{-1.0f, 10.0f};
+  const MissionTimes* closed = &closedTimes;
+  const MissionTimes* opened = &openedTimes;
   const core::Vec3f c = cellCenter(grid.myReactor);
   {
     RayHit hit;

@@ -75,7 +75,7 @@ TEST_F(ModelFixture, ShieldsOpenOncePerMission) {
   myModel.onShieldsOpened();
   myModel.onShieldsOpened();
   EXPECT_EQ(myListener.myEvents, std::vector<std::string>{"onShieldsOpened"});
-  EXPECT_EQ(myModel.myState.missionTimes()[1], 0.0f);
+  EXPECT_EQ(myModel.myState.missionTimes()->myShieldTime, 0.0f);
   myModel.onMissionAbort();
   myModel.onShieldsOpened();  // no runtime: dropped
   EXPECT_EQ(myListener.myEvents.back(), "onMissionAbort");
@@ -119,11 +119,11 @@ TEST_F(ModelFixture, FinishedCoresCountAndStartTheCountdown) {
   }
   ASSERT_EQ(coolants.size(), 4u);
   for (Core* core : coolants) {
-    EXPECT_LT(myModel.myState.missionTimes()[0], 0.0f);
+    EXPECT_LT(myModel.myState.missionTimes()->myCountdownStart, 0.0f);
     myModel.onDownloadFinished(hero, core);
   }
   EXPECT_EQ(hero->myCoolants, 4u);
-  EXPECT_FLOAT_EQ(myModel.myState.missionTimes()[0], 10.0f);
+  EXPECT_FLOAT_EQ(myModel.myState.missionTimes()->myCountdownStart, 10.0f);
   EXPECT_EQ(coolants[0]->myState, myModel.myState.now());
   if (!SENTRIES.empty()) {
     Sentry* sentry = SENTRIES.begin()->second.get();

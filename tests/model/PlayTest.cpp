@@ -412,11 +412,11 @@ TEST_F(Arena, StatusFollowsTheMarinesTheCoolantsAndTheCountdown) {
     CORES[coolant.myCell]->myState = c.coolantDone ? 1.0f : Core::ACTIVE;
     hero().myPosition = cellCenter(myModel.myState.myGrid.startCell()) +
                         core::Vec3f{c.home ? 7.9f : 8.0f, 0.0f, 0.0f};
-    runtime.myTimes[0] = c.countdown < 0.0f && c.countdown > -2.0f ? -1.0f
+    runtime.myTimes.myCountdownStart = c.countdown < 0.0f && c.countdown > -2.0f ? -1.0f
                                                                    : myModel.myState.now() + c.countdown;
     if (c.countdown < -2.0f) {
       myModel.myState.myTick = 60 * 100;
-      runtime.myTimes[0] = 10.0f;
+      runtime.myTimes.myCountdownStart = 10.0f;
     }
     EXPECT_EQ(runtime.status(myModel.myState), c.status) << c.name;
   }

@@ -101,7 +101,7 @@ void MissionRunner::addMissionToCharacter() {
   if (myCharacter.isAlive()) {
     ++stats.myNumMissions;
   }
-  stats.myTotalTime += static_cast<uint32_t>(static_cast<float>(state.myTick) * (1.0f / 60.0f));
+  stats.myTotalTime += static_cast<uint32_t>(state.now());  // the fraction cut off
   stats.myCoolants += hero.myCoolants;
   stats.myDataCores += hero.myDataCores;
   stats.mySentries += hero.mySentries;
