@@ -174,7 +174,7 @@ bool BeastBase::canSee(const State& state, const IShooter* shooter) const {
 
 void BeastBase::updatePose(const State& state) {
   BeastLerp& pose = myPose;
-  const float s = BeastLerp::SPEED.myValue / 60.0f;
+  const float s = BeastLerp::SPEED.myValue / TICKS_PER_SECOND;
   if (pose.myFirst) {
     pose.mySmoothedHeading = myHeading;
   } else {

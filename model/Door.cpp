@@ -2,6 +2,7 @@
 
 #include "model/Grid.h"
 #include "model/IEventTarget.h"
+#include "model/Measures.h"
 #include "model/Random.h"
 #include "model/State.h"
 
@@ -122,7 +123,7 @@ void Door::updateAll(State& state, IEventTarget& target) {
     }
   }
   const uint32_t serial = state.myMissionSerial;
-  const float step = SPEED.myValue / 60.0f;
+  const float step = SPEED.myValue / TICKS_PER_SECOND;
   // By key, and only while the mission that began the loop runs: a listener
   // may end it inside onDoorStopped.
   for (auto it = DOORS.begin(); it != DOORS.end() && state.isSameMission(serial);) {

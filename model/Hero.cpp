@@ -233,10 +233,10 @@ void Hero::_walk(const State& state) {
     acc = core::PitchYaw{0.0f, myYaw}.transform(acc);
     const float walk = Input::WALK_ACC.myValue;
     acc = acc * (Input::SPRINT_FACTOR.myValue * walk * a + (1.0f - a) * walk);
-    myVelocity += acc * (1.0f / 60.0f);
+    myVelocity += perTick(acc);
   }
-  myVelocity += myVelocity * (FRICTION.myValue / 60.0f);
-  myPosition += myVelocity * (1.0f / 60.0f);
+  myVelocity += myVelocity * (FRICTION.myValue / TICKS_PER_SECOND);
+  myPosition += perTick(myVelocity);
   const ProbeRing& ring = locHeroRing;
   state.myGrid.sweep(state.missionTimes(), state.now(), ring.myPoints, ring.myRadius, 10.0f, myPosition, nullptr);
 }
@@ -306,7 +306,7 @@ void Hero::_downloads(State& state, IEventTarget& target, float now) {
   }
   if (_isDownloading(now)) {
     const float capacity = myCharacter->batteryCapacity();
-    myBattery += myCharacter->rechargeRate() / 60.0f;
+    myBattery += myCharacter->rechargeRate() / TICKS_PER_SECOND;
     if (myBattery > capacity) {
       myBattery = capacity;
     }
@@ -409,7 +409,7 @@ void Hero::update(State& state, IEventTarget& target) {
 
   if (!_isDownloading(now)) {
     const bool drain = (myFlags & FLAG_INFRAVISION) != 0 && hasInfravision();
-    myBattery -= (drain ? INFRAVISION_DRAIN_FACTOR.myValue : 1.0f) / 60.0f;
+    myBattery -= (drain ? INFRAVISION_DRAIN_FACTOR.myValue : 1.0f) / TICKS_PER_SECOND;
     if (myBattery < 0.0f) {
       myBattery = 0.0f;
     }
@@ -430,7 +430,7 @@ void Hero::update(State& state, IEventTarget& target) {
       }
     }
   }
-  myAdrenaline -= myAdrenaline * 0.5f / 60.0f;
+  myAdrenaline -= myAdrenaline * 0.5f / TICKS_PER_SECOND;
 }
 
 void Hero::updateCaught(State& state, IEventTarget& target) {

@@ -6,6 +6,7 @@
 #include "model/IEventTarget.h"
 #include "model/IShooter.h"
 #include "model/LazorHit.h"
+#include "model/Measures.h"
 #include "model/RayHit.h"
 #include "model/State.h"
 
@@ -91,7 +92,7 @@ void Lazor::updateAll(State& state, IEventTarget& target) {
     locNext = lazor->next();
 
     const core::Vec3f previous = lazor->myPosition;
-    lazor->myPosition += lazor->myVelocity * (1.0f / 60.0f);
+    lazor->myPosition += perTick(lazor->myVelocity);
 
     bool spent = false;
     for (auto it = BEASTS.begin(); it != BEASTS.end();) {

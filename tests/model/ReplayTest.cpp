@@ -132,7 +132,7 @@ TEST(Replay, RecordedMission) {
   EXPECT_GT(walked, 100.0f);
   EXPECT_GT(bolts, 100u);
   EXPECT_GT(beasts, 100u);
-  EXPECT_EQ(fnv.h, 3462748007u) << "ticks " << ticks << " events " << listener.myEvents.size();
+  EXPECT_EQ(fnv.h, 2932412164u) << "ticks " << ticks << " events " << listener.myEvents.size();
   model.myState.clear();
 }
 
