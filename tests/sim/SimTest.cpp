@@ -257,6 +257,28 @@ TEST(SimMission, CaughtMarineFlopsAndDies) {
   EXPECT_FALSE(runner.myCharacter.isAlive());
 }
 
+// A holder killed mid-sequence does not set the marine free: the throes run
+// out and he dies all the same.
+TEST(SimMission, CaughtMarineDiesEvenWhenHisHolderDies) {
+  ASSERT_TRUE(loadTable());
+  MissionRunner runner;
+  runner.start(99, &crawlersInsane, 0);
+  runner.run(5, InputScript());
+  Hero& hero = runner.myModel.myState.myHeroes[0];
+  Seeker::create(hero.myPosition + core::Vec3f{1.5f, 0.0f, 0.0f});
+  for (int i = 0; i < 600 && countEvent(runner.myTrace, "onHeroFlopped") < 10; ++i) {
+    runner.run(1, InputScript());
+  }
+  ASSERT_EQ(countEvent(runner.myTrace, "onHeroFlopped"), 10u);
+  ASSERT_NE(hero.myCaughtBy, nullptr);
+  hero.myCaughtBy->setHitPoints(0);
+  runner.run(900, InputScript());
+  EXPECT_EQ(runner.myResult, 1);
+  EXPECT_EQ(countEvent(runner.myTrace, "onHeroFlopped"), 13u);
+  EXPECT_FALSE(runner.myCharacter.isAlive());
+  EXPECT_EQ(hero.myCharacter, nullptr);
+}
+
 // Scripted input alone: the marine leaves the start cell, the beasts find
 // and catch him, he flops and dies; the tool saves the dead recruit.
 TEST(SimMission, ToolRunsAScriptedDeathAndSavesTheRecord) {
