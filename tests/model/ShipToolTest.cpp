@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,6 +68,28 @@ TEST(ShipTool, PrintsTheShipOfTheSeed) {
                 state.myGrid.startCell());
   EXPECT_EQ(lines[34].rfind(start, 0), 0u) << lines[34];
   state.clear();
+}
+
+// The timing mode lists the slowest of the seeds, slowest first, then the
+// median over all of them.
+TEST(ShipTool, TimesMissionStarts) {
+  const std::vector<std::string> lines = runTool("--time 5 3 1");
+  ASSERT_EQ(lines.size(), 4u);
+  double previous = 1e30;
+  std::vector<unsigned> seeds;
+  for (size_t i = 0; i < 3; ++i) {
+    unsigned seed = 0;
+    double micros = 0.0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "seed %u %lf us", &seed, &micros), 2) << lines[i];
+    EXPECT_LE(micros, previous);
+    previous = micros;
+    seeds.push_back(seed);
+  }
+  std::sort(seeds.begin(), seeds.end());
+  EXPECT_EQ(seeds, (std::vector<unsigned>{5, 6, 7}));
+  EXPECT_NE(lines[3].find("over 3 seeds, 1 starts each"), std::string::npos) << lines[3];
+  EXPECT_TRUE(runTool("--time 5 0 2>/dev/null").empty());
+  EXPECT_TRUE(runTool("--time 5 2>/dev/null").empty());
 }
 
 TEST(ShipTool, RefusesBadArguments) {
