@@ -8,6 +8,7 @@
 
 #include <elf.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -97,8 +98,14 @@ struct Program {
 };
 
 const Program PROGRAMS[] = {
-    {"tools/dwek-md5", false},    {"tools/dwek-ship", false},   {"tools/dwek-sim", false},
-    {"tools/dwek-qafpack", false}, {"tools/dwek-splash", false}, {"tools/dwek-level", true},
+    {"tools/dwek-md5", false},
+    {"tools/dwek-ship", false},
+    {"tools/dwek-sim", false},
+    {"tools/dwek-qafpack", false},
+    {"tools/dwek-splash", false},
+    {"tests/fuzz/replay_Archive", false},
+    {"tools/dwek-level", true},
+    {"tools/dwek-worldgen", true},
     {"dwek", true},
 };
 
