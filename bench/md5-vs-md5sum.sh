@@ -47,9 +47,16 @@ awk -v o="$oursNs" -v t="$theirsNs" 'BEGIN {
   printf "64 MiB, same bytes, best of 5 (digest %s)\n", "'"$ours"'"
   printf "  dwek-md5: %8.1f ms  %7.1f MiB/s\n", o / 1e6, mib / (o / 1e9)
   printf "  md5sum:   %8.1f ms  %7.1f MiB/s\n", t / 1e6, mib / (t / 1e9)
-  printf "  ratio dwek-md5 / md5sum: %.2f (aim: 1.25 or less)\n", o / t
+  printf "  ratio dwek-md5 / md5sum: %.2f (aim: 1.10 or less)\n", o / t
 }'
 
 if [ -x "$bench" ]; then
-  "$bench" --benchmark_min_time=0.5s 2>/dev/null || "$bench"
+  # Google Benchmark 1.8 takes the minimum time with a unit ("0.5s"); older
+  # versions refuse that and take a bare number of seconds. Ask which one
+  # this build has, then run it with its errors shown.
+  minTime=0.5s
+  if ! "$bench" --benchmark_list_tests=true --benchmark_min_time="$minTime" >/dev/null 2>&1; then
+    minTime=0.5
+  fi
+  "$bench" --benchmark_min_time="$minTime"
 fi

@@ -1,14 +1,20 @@
 #include "platform/os/Clock.h"
 
-#include <SDL.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
+// The monotonic clock of the C++ library: no window or media library is
+// needed to time a frame or a tool run.
+using Steady = std::chrono::steady_clock;
+static_assert(Steady::period::num == 1, "the counter ticks a whole fraction of a second");
+
 class SystemClock : public platform::IClock {
 public:
-    LONGLONG counter() override { return static_cast<LONGLONG>(SDL_GetPerformanceCounter()); }
-    LONGLONG frequency() override { return static_cast<LONGLONG>(SDL_GetPerformanceFrequency()); }
-    void sleep(DWORD milliseconds) override { SDL_Delay(milliseconds); }
+    LONGLONG counter() override { return static_cast<LONGLONG>(Steady::now().time_since_epoch().count()); }
+    LONGLONG frequency() override { return static_cast<LONGLONG>(Steady::period::den); }
+    void sleep(DWORD milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 };
 
 SystemClock locSystemClock;

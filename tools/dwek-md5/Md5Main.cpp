@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -22,11 +21,13 @@ bool locDigestFile(const char* path, char hex[33]) {
     if (!file) {
         return false;
     }
-    static std::vector<unsigned char> buffer(1 << 20);
+    // Small enough to stay in the first-level cache between the read and
+    // the digest; a larger buffer only misses it.
+    static unsigned char buffer[32 * 1024];
     core::Md5 md5;
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-        md5.update(buffer.data(), n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        md5.update(buffer, n);
     }
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
