@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/GlVertexDeclaration.h"
+#include "platform/d3d9/InjectedFailures.h"
 
 namespace platform {
 
@@ -162,7 +163,15 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
 HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                              D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
                                              void**) {
-    if (!texture || width == 0 || height == 0 || depth == 0 || levels > 1) {
+    if (!texture) {
+        return D3DERR_INVALIDCALL;
+    }
+    *texture = nullptr;
+    const HRESULT injected = takeInjectedFailure(FailingCall::CREATE_VOLUME_TEXTURE);
+    if (FAILED(injected)) {
+        return injected;
+    }
+    if (width == 0 || height == 0 || depth == 0 || levels > 1) {
         return D3DERR_INVALIDCALL;
     }
     record("CreateVolumeTexture(%u, %u, %u, 0x%X, %u, %u)", width, height, depth, usage,
