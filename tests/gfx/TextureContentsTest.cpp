@@ -2,12 +2,16 @@
 // files, and volume creation and locking made to fail on demand, read back
 // from OpenGL.
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/InjectedFailures.h"
+#include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/TempDir.h"
 
 using gfxtest::GfxFixture;
 using gfxtest::RhwVertex;
@@ -17,6 +21,22 @@ namespace {
 constexpr DWORD RED = 0xFFFF0000u;
 constexpr DWORD GREEN = 0xFF00FF00u;
 constexpr DWORD BLUE = 0xFF0000FFu;
+
+std::vector<unsigned char> pngOf(int w, int h, const std::vector<std::uint8_t>& rgba) {
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/i.png";
+    EXPECT_TRUE(platform::writePng(path.c_str(), w, h, rgba.data()));
+    std::vector<unsigned char> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) {
+        unsigned char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+            bytes.insert(bytes.end(), buf, buf + n);
+        }
+        std::fclose(f);
+    }
+    return bytes;
+}
 
 DWORD* row(const D3DLOCKED_RECT& locked, int y) {
     return reinterpret_cast<DWORD*>(static_cast<char*>(locked.pBits) + y * locked.Pitch);
@@ -157,6 +177,43 @@ TEST_F(TextureContentsTest, VolumeLockWithoutDiscardKeepsTheSliceAndReadOnlyWrit
     EXPECT_TRUE(near(pixel(20, 60), 0xFF0000u));
     EXPECT_TRUE(near(pixel(140, 60), 0x00FF00u));
     volume->Release();
+}
+
+TEST_F(TextureContentsTest, EachMipLevelIsTheBoxFilterOfTheLevelAbove) {
+    // 16 x 16 black with one white row: every level keeps a fainter line,
+    // and the 1 x 1 level is 255 / 16.
+    std::vector<std::uint8_t> rgba(16 * 16 * 4, 0);
+    for (int i = 0; i < 16 * 16; ++i) {
+        rgba[static_cast<std::size_t>(i) * 4 + 3] = 255;
+        if (i / 16 == 5) {
+            rgba[static_cast<std::size_t>(i) * 4] = rgba[static_cast<std::size_t>(i) * 4 + 1] =
+                rgba[static_cast<std::size_t>(i) * 4 + 2] = 255;
+        }
+    }
+    const std::vector<unsigned char> png = pngOf(16, 16, rgba);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(myDevice, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT,
+                                                  D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                  D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+              S_OK);
+    ASSERT_EQ(texture->GetLevelCount(), 5u);
+    // Level 2 (4 x 4): the line lies in row 1 at a quarter.
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(texture->LockRect(2, &locked, nullptr, D3DLOCK_READONLY), S_OK);
+    EXPECT_EQ(row(locked, 0)[2] & 0xFFFFFFu, 0x000000u);
+    EXPECT_EQ(row(locked, 1)[2] & 0xFFFFFFu, 0x404040u);
+    EXPECT_EQ(row(locked, 2)[2] & 0xFFFFFFu, 0x000000u);
+    ASSERT_EQ(texture->UnlockRect(2), S_OK);
+    // Sixteen texels per pixel and more, point-sampled from the nearest
+    // level: the 1 x 1 level everywhere.
+    myDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    myDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    myDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    texturedQuad(texture, 200.0f);
+    EXPECT_TRUE(near(pixel(40, 30), 0x101010u, 1)) << std::hex << pixel(40, 30);
+    EXPECT_TRUE(near(pixel(120, 90), 0x101010u, 1)) << std::hex << pixel(120, 90);
+    myDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    texture->Release();
 }
 
 TEST_F(TextureContentsTest, VolumeCreationAndLockFailOnDemandThenWorkAgain) {
