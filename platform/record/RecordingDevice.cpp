@@ -60,6 +60,32 @@ void RecordingDevice::clearRecord() {
 void RecordingDevice::setEffectPass(const std::string& technique, int pass) {
     myTechnique = technique;
     myPass = pass;
+    if (pass < 0) {
+        myParameters.clear();
+    }
+}
+
+namespace {
+
+const RecordedParameter* findParameter(const std::vector<RecordedParameter>& parameters, const char* name) {
+    for (const RecordedParameter& p : parameters) {
+        if (name && p.myName == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const float* RecordedDraw::value(const char* parameter) const {
+    const RecordedParameter* p = findParameter(myParameters, parameter);
+    return p && p->myFloats ? p->myValues : nullptr;
+}
+
+IDirect3DBaseTexture9* RecordedDraw::texture(const char* parameter) const {
+    const RecordedParameter* p = findParameter(myParameters, parameter);
+    return p ? p->myTexture : nullptr;
 }
 
 void RecordingDevice::forget(const void* resource, const char* kind) {
@@ -70,6 +96,11 @@ void RecordingDevice::forget(const void* resource, const char* kind) {
         myState.myViewport = {0, 0, myBackSurface.myWidth, myBackSurface.myHeight, 0.0f, 1.0f};
     }
     myState.forget(resource);
+    for (RecordedParameter& p : myParameters) {
+        if (p.myTexture == resource) {
+            p.myTexture = nullptr;
+        }
+    }
     for (RecordingStateBlock* b : myBlocks) {
         b->myState.forget(resource);
     }
@@ -365,7 +396,7 @@ HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
 }
 
 void RecordingDevice::_draw(const char* call, UINT vertices, UINT primitives) {
-    myDraws.push_back({call, vertices, primitives, myState, myTarget, myTechnique, myPass});
+    myDraws.push_back({call, vertices, primitives, myState, myTarget, myTechnique, myPass, myParameters});
 }
 
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,
