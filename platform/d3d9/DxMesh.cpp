@@ -284,6 +284,9 @@ bool DxMesh::_compact(std::vector<DWORD>& keptFaces, std::vector<DWORD>& keptVer
             keptVertices.push_back(v);
         }
     }
+    if (keptFaces.size() == myFaces && keptVertices.size() == myVertexCount) {
+        return true;
+    }
     std::vector<DWORD> indices;
     indices.reserve(keptFaces.size() * 3);
     for (DWORD f : keptFaces) {
