@@ -111,7 +111,19 @@ constexpr DWORD D3DXMESH_MANAGED = 0x220;
 constexpr DWORD D3DXMESHOPT_COMPACT = 0x01000000;
 constexpr DWORD D3DXMESHOPT_ATTRSORT = 0x02000000;
 constexpr DWORD D3DXMESHOPT_VERTEXCACHE = 0x04000000;
-constexpr DWORD D3DXTANGENT_CALCULATE_NORMALS = 0x00000400;
+// Tangent-frame options. Without any, partials are normalised, the frame is
+// orthogonalised from u (the binormal made perpendicular to the normal and
+// the tangent, keeping its side), contributions are weighted by the angle of
+// each face at the vertex, and faces wind counter-clockwise.
+constexpr DWORD D3DXTANGENT_DONT_NORMALIZE_PARTIALS = 0x00000004;
+constexpr DWORD D3DXTANGENT_DONT_ORTHOGONALIZE = 0x00000008;
+constexpr DWORD D3DXTANGENT_ORTHOGONALIZE_FROM_V = 0x00000010;
+constexpr DWORD D3DXTANGENT_ORTHOGONALIZE_FROM_U = 0x00000020;
+constexpr DWORD D3DXTANGENT_WEIGHT_BY_AREA = 0x00000040;
+constexpr DWORD D3DXTANGENT_WEIGHT_EQUAL = 0x00000080;
+constexpr DWORD D3DXTANGENT_WIND_CW = 0x00000100;
+constexpr DWORD D3DXTANGENT_CALCULATE_NORMALS = 0x00000200;
+constexpr DWORD D3DXTANGENT_GENERATE_IN_PLACE = 0x00000400;
 constexpr DWORD D3DX_DEFAULT_FLOAT = 0xFFFFFFFFu;
 
 class ID3DXMesh {
@@ -130,7 +142,10 @@ public:
     // Faces sharing an edge (both corner positions within epsilon) are
     // neighbours; 0xFFFFFFFF where none.
     virtual HRESULT GenerateAdjacency(float epsilon, DWORD* adjacency) = 0;
-    // May reorder faces and vertices; the mesh draws the same.
+    // May reorder faces and vertices; the mesh draws the same. With
+    // D3DXMESHOPT_COMPACT, vertices no face uses are dropped (and faces
+    // naming a vertex the mesh lacks). faceRemap gets the old face of each
+    // new one, vertexRemap the old vertex of each new one.
     virtual HRESULT OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap,
                                     ID3DXBuffer** vertexRemap) = 0;
 
@@ -140,10 +155,12 @@ protected:
 
 HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration,
                        IDirect3DDevice9* device, ID3DXMesh** mesh);
-// Area-weighted vertex normals into NORMAL 0.
+// Vertex normals into NORMAL 0, the face normals around each vertex
+// weighted by their angle there.
 HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD* adjacency);
 // Tangents and binormals from the texture-coordinate derivatives, and with
-// D3DXTANGENT_CALCULATE_NORMALS the normals too. In place when out is null.
+// D3DXTANGENT_CALCULATE_NORMALS the normals too. Always in place; out, when
+// given, gets another reference to the same mesh.
 HRESULT D3DXComputeTangentFrameEx(ID3DXMesh* mesh, DWORD textureInSemantic, DWORD textureInIndex,
                                   DWORD uPartialOutSemantic, DWORD uPartialOutIndex, DWORD vPartialOutSemantic,
                                   DWORD vPartialOutIndex, DWORD normalOutSemantic, DWORD normalOutIndex,

@@ -2,6 +2,7 @@
 // stb_image, and uncompressed 32-bit dds through a small reader here.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Log.h"
@@ -94,6 +95,56 @@ std::vector<std::uint32_t> resample(const std::vector<std::uint32_t>& from, UINT
                                 static_cast<float>((c[3] >> shift) & 0xFF) * tx;
                 const float v = a * (1 - ty) + b * ty;
                 out |= (static_cast<std::uint32_t>(v + 0.5f) & 0xFF) << shift;
+            }
+            to[static_cast<std::size_t>(y) * tw + x] = out;
+        }
+    }
+    return to;
+}
+
+// The next mip level: each texel the average of the texels of the level
+// above that it covers (2 x 2 for even sizes; fractional shares of the edge
+// texels otherwise), rounded to the nearest byte.
+std::vector<std::uint32_t> boxFilter(const std::vector<std::uint32_t>& from, UINT w, UINT h, UINT tw, UINT th) {
+    // The source span of target index i along an axis of n source and t
+    // target texels is [i * n / t, (i + 1) * n / t).
+    struct Tap {
+        UINT myAt;
+        float myShare;
+    };
+    auto taps = [](UINT i, UINT n, UINT t) {
+        std::vector<Tap> out;
+        const float lo = static_cast<float>(i) * static_cast<float>(n) / static_cast<float>(t);
+        const float hi = static_cast<float>(i + 1) * static_cast<float>(n) / static_cast<float>(t);
+        const float span = hi - lo;
+        for (UINT s = static_cast<UINT>(lo); s < n && static_cast<float>(s) < hi; ++s) {
+            const float a = static_cast<float>(s) > lo ? static_cast<float>(s) : lo;
+            const float b = static_cast<float>(s + 1) < hi ? static_cast<float>(s + 1) : hi;
+            if (b > a) {
+                out.push_back({s, (b - a) / span});
+            }
+        }
+        return out;
+    };
+    std::vector<std::uint32_t> to(static_cast<std::size_t>(tw) * th);
+    for (UINT y = 0; y < th; ++y) {
+        const std::vector<Tap> rows = taps(y, h, th);
+        for (UINT x = 0; x < tw; ++x) {
+            const std::vector<Tap> columns = taps(x, w, tw);
+            float sum[4] = {};
+            for (const Tap& r : rows) {
+                for (const Tap& c : columns) {
+                    const std::uint32_t t = from[static_cast<std::size_t>(r.myAt) * w + c.myAt];
+                    const float share = r.myShare * c.myShare;
+                    for (int k = 0; k < 4; ++k) {
+                        sum[k] += static_cast<float>((t >> (k * 8)) & 0xFF) * share;
+                    }
+                }
+            }
+            std::uint32_t out = 0;
+            for (int k = 0; k < 4; ++k) {
+                const float v = sum[k] + 0.5f;
+                out |= (v >= 255.0f ? 255u : static_cast<std::uint32_t>(v)) << (k * 8);
             }
             to[static_cast<std::size_t>(y) * tw + x] = out;
         }
@@ -233,7 +284,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         return hr;
     }
     D3DLOCKED_RECT locked;
-    hr = t->LockRect(0, &locked, nullptr, 0);
+    hr = t->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD);
     if (FAILED(hr)) {
         t->Release();
         return hr;
@@ -243,13 +294,17 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                     &texels[static_cast<std::size_t>(y) * tw], static_cast<std::size_t>(tw) * 4);
     }
     t->UnlockRect(0);
-    // The lower levels follow from level 0 (0xAARRGGBB texels are B, G, R, A
-    // bytes, the memory order of both formats).
+    // Each lower level is the box filter of the one above, so thin detail
+    // fades instead of vanishing (0xAARRGGBB texels are B, G, R, A bytes,
+    // the memory order of both formats).
+    std::vector<std::uint32_t> above = std::move(texels);
+    UINT aboveWidth = tw;
+    UINT aboveHeight = th;
     for (UINT level = 1; level < t->GetLevelCount(); ++level) {
         D3DSURFACE_DESC desc;
         t->GetLevelDesc(level, &desc);
-        const std::vector<std::uint32_t> small = resample(texels, tw, th, desc.Width, desc.Height);
-        if (SUCCEEDED(t->LockRect(level, &locked, nullptr, 0))) {
+        std::vector<std::uint32_t> small = boxFilter(above, aboveWidth, aboveHeight, desc.Width, desc.Height);
+        if (SUCCEEDED(t->LockRect(level, &locked, nullptr, D3DLOCK_DISCARD))) {
             for (UINT y = 0; y < desc.Height; ++y) {
                 std::memcpy(static_cast<char*>(locked.pBits) +
                                 static_cast<std::size_t>(y) * static_cast<UINT>(locked.Pitch),
@@ -257,6 +312,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
             }
             t->UnlockRect(level);
         }
+        above = std::move(small);
+        aboveWidth = desc.Width;
+        aboveHeight = desc.Height;
     }
     *texture = t;
     return S_OK;

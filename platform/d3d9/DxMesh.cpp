@@ -1,6 +1,7 @@
 #include "platform/d3d9/DxMesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -218,25 +219,95 @@ HRESULT DxMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) {
     return S_OK;
 }
 
-HRESULT DxMesh::OptimizeInplace(DWORD, const DWORD*, DWORD* adjacencyOut, DWORD* faceRemap,
+HRESULT DxMesh::OptimizeInplace(DWORD flags, const DWORD*, DWORD* adjacencyOut, DWORD* faceRemap,
                                 ID3DXBuffer** vertexRemap) {
-    // The layout is kept as it is: faces and vertices map to themselves.
+    const DWORD oldFaces = myFaces;
+    // Faces and vertices keep their order; compaction only leaves some out.
+    std::vector<DWORD> keptFaces;
+    std::vector<DWORD> keptVertices;
+    if (flags & D3DXMESHOPT_COMPACT) {
+        if (!_compact(keptFaces, keptVertices)) {
+            return D3DERR_INVALIDCALL;
+        }
+    } else {
+        for (DWORD f = 0; f < myFaces; ++f) {
+            keptFaces.push_back(f);
+        }
+        for (DWORD v = 0; v < myVertexCount; ++v) {
+            keptVertices.push_back(v);
+        }
+    }
     if (adjacencyOut) {
+        for (DWORD i = myFaces * 3; i < oldFaces * 3; ++i) {
+            adjacencyOut[i] = 0xFFFFFFFFu;
+        }
         GenerateAdjacency(1e-6f, adjacencyOut);
     }
     if (faceRemap) {
-        for (DWORD f = 0; f < myFaces; ++f) {
-            faceRemap[f] = f;
+        for (DWORD f = 0; f < oldFaces; ++f) {
+            faceRemap[f] = f < keptFaces.size() ? keptFaces[f] : 0xFFFFFFFFu;
         }
     }
     if (vertexRemap) {
-        D3DXCreateBuffer(myVertexCount * 4, vertexRemap);
-        DWORD* map = static_cast<DWORD*>((*vertexRemap)->GetBufferPointer());
-        for (DWORD v = 0; v < myVertexCount; ++v) {
-            map[v] = v;
+        *vertexRemap = nullptr;
+        if (SUCCEEDED(D3DXCreateBuffer(myVertexCount * 4, vertexRemap))) {
+            std::memcpy((*vertexRemap)->GetBufferPointer(), keptVertices.data(), keptVertices.size() * 4);
         }
     }
     return S_OK;
+}
+
+bool DxMesh::_compact(std::vector<DWORD>& keptFaces, std::vector<DWORD>& keptVertices) {
+    const char* fn = "platform::DxMesh::OptimizeInplace";
+    const DWORD unused = 0xFFFFFFFFu;
+    std::vector<DWORD> newIndex(myVertexCount, unused);
+    for (DWORD f = 0; f < myFaces; ++f) {
+        const DWORD* face = &myIndices[static_cast<std::size_t>(f) * 3];
+        if (face[0] < myVertexCount && face[1] < myVertexCount && face[2] < myVertexCount) {
+            keptFaces.push_back(f);
+            for (int c = 0; c < 3; ++c) {
+                newIndex[face[c]] = 0;
+            }
+        }
+    }
+    if (keptFaces.size() != myFaces) {
+        core::logMessage("ERROR: %s(): %u of %u faces name a vertex the mesh lacks", fn,
+                         static_cast<unsigned>(myFaces - keptFaces.size()), static_cast<unsigned>(myFaces));
+    }
+    if (keptFaces.empty()) {
+        core::logMessage("ERROR: %s(): %s", fn, "no face would remain; the mesh is kept as it is");
+        return false;
+    }
+    for (DWORD v = 0; v < myVertexCount; ++v) {
+        if (newIndex[v] != unused) {
+            newIndex[v] = static_cast<DWORD>(keptVertices.size());
+            keptVertices.push_back(v);
+        }
+    }
+    if (keptFaces.size() == myFaces && keptVertices.size() == myVertexCount) {
+        return true;
+    }
+    std::vector<DWORD> indices;
+    indices.reserve(keptFaces.size() * 3);
+    for (DWORD f : keptFaces) {
+        for (int c = 0; c < 3; ++c) {
+            indices.push_back(newIndex[myIndices[static_cast<std::size_t>(f) * 3 + c]]);
+        }
+    }
+    std::vector<unsigned char> vertices(keptVertices.size() * myStride);
+    for (std::size_t v = 0; v < keptVertices.size(); ++v) {
+        std::memcpy(&vertices[v * myStride], &myVertices[static_cast<std::size_t>(keptVertices[v]) * myStride],
+                    myStride);
+    }
+    myIndices.swap(indices);
+    myVertices.swap(vertices);
+    myFaces = static_cast<DWORD>(keptFaces.size());
+    myVertexCount = static_cast<DWORD>(keptVertices.size());
+    // The buffers keep their size; the draw reads only the vertices left.
+    if (!upload()) {
+        core::logMessage("ERROR: %s(): %s", fn, "the compacted mesh could not be uploaded");
+    }
+    return true;
 }
 
 }  // namespace platform
@@ -267,31 +338,107 @@ Vec load(DxMesh* m, int at, DWORD v) {
     return {p[0], p[1], p[2]};
 }
 
-// Area-weighted normals of the faces around each vertex (by index).
+Vec add(const Vec& a, const Vec& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+Vec scale(const Vec& v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+float dot(const Vec& a, const Vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float length(const Vec& v) {
+    return std::sqrt(dot(v, v));
+}
+
+// How a face's contribution to each of its corners is weighted.
+enum class Weight { ANGLE, AREA, EQUAL };
+
+Weight weightOf(DWORD options) {
+    if (options & D3DXTANGENT_WEIGHT_BY_AREA) {
+        return Weight::AREA;
+    }
+    return options & D3DXTANGENT_WEIGHT_EQUAL ? Weight::EQUAL : Weight::ANGLE;
+}
+
+// The weight of face (a, b, c) at corner a: the angle between its edges
+// there, the face's area, or 1. Zero for a face without area.
+float cornerWeight(Weight weight, const Vec& a, const Vec& b, const Vec& c) {
+    const Vec e1 = sub(b, a);
+    const Vec e2 = sub(c, a);
+    const float twiceArea = length(crossOf(e1, e2));
+    if (twiceArea <= 0.0f) {
+        return 0.0f;
+    }
+    switch (weight) {
+    case Weight::AREA:
+        return 0.5f * twiceArea;
+    case Weight::EQUAL:
+        return 1.0f;
+    case Weight::ANGLE:
+        break;
+    }
+    return std::atan2(twiceArea, dot(e1, e2));
+}
+
+bool validFace(const std::vector<DWORD>& idx, DWORD f, DWORD n) {
+    return idx[f * 3] < n && idx[f * 3 + 1] < n && idx[f * 3 + 2] < n;
+}
+
+// Unit vertex normals (by index) from the faces around each vertex; faces
+// wound clockwise on screen face the viewer in a left-handed frame, unless
+// D3DXTANGENT_WIND_CW turns them round.
+std::vector<Vec> vertexNormals(DxMesh* m, int pos, DWORD options) {
+    const DWORD n = m->GetNumVertices();
+    const Weight weight = weightOf(options);
+    const float side = (options & D3DXTANGENT_WIND_CW) ? -1.0f : 1.0f;
+    std::vector<Vec> sum(n, Vec{0, 0, 0});
+    const std::vector<DWORD>& idx = m->indices();
+    for (DWORD f = 0; f < m->GetNumFaces(); ++f) {
+        if (!validFace(idx, f, n)) {
+            continue;
+        }
+        const DWORD corner[3] = {idx[f * 3], idx[f * 3 + 1], idx[f * 3 + 2]};
+        const Vec p[3] = {load(m, pos, corner[0]), load(m, pos, corner[1]), load(m, pos, corner[2])};
+        const Vec normal = scale(unit(crossOf(sub(p[1], p[0]), sub(p[2], p[0]))), side);
+        for (int c = 0; c < 3; ++c) {
+            const float w = cornerWeight(weight, p[c], p[(c + 1) % 3], p[(c + 2) % 3]);
+            sum[corner[c]] = add(sum[corner[c]], scale(normal, w));
+        }
+    }
+    for (Vec& v : sum) {
+        v = unit(v);
+    }
+    return sum;
+}
+
 bool computeNormals(DxMesh* m) {
     const int pos = m->offsetOf(D3DDECLUSAGE_POSITION, 0);
     const int nrm = m->offsetOf(D3DDECLUSAGE_NORMAL, 0);
     if (pos < 0 || nrm < 0) {
         return false;
     }
-    const DWORD n = m->GetNumVertices();
-    std::vector<Vec> sum(n, Vec{0, 0, 0});
-    const std::vector<DWORD>& idx = m->indices();
-    for (DWORD f = 0; f < m->GetNumFaces(); ++f) {
-        const DWORD a = idx[f * 3], b = idx[f * 3 + 1], c = idx[f * 3 + 2];
-        if (a >= n || b >= n || c >= n) {
-            continue;
-        }
-        // Clockwise faces face the viewer in a left-handed frame.
-        const Vec fn = crossOf(sub(load(m, pos, b), load(m, pos, a)), sub(load(m, pos, c), load(m, pos, a)));
-        for (DWORD v : {a, b, c}) {
-            sum[v] = {sum[v].x + fn.x, sum[v].y + fn.y, sum[v].z + fn.z};
-        }
-    }
-    for (DWORD v = 0; v < n; ++v) {
-        store(m, nrm, v, unit(sum[v]));
+    const std::vector<Vec> normals = vertexNormals(m, pos, 0);
+    for (DWORD v = 0; v < m->GetNumVertices(); ++v) {
+        store(m, nrm, v, normals[v]);
     }
     return true;
+}
+
+// Makes `from` perpendicular to the normal and `other` perpendicular to both,
+// keeping the side of the normal that `other` lay on (a mirrored mapping
+// stays mirrored). Unit results.
+void orthogonalise(const Vec& normal, Vec& from, Vec& other) {
+    const Vec f = unit(sub(from, scale(normal, dot(normal, from))));
+    Vec o = unit(crossOf(normal, f));
+    if (dot(o, other) < 0.0f) {
+        o = scale(o, -1.0f);
+    }
+    from = f;
+    other = o;
 }
 
 }  // namespace
@@ -319,13 +466,28 @@ HRESULT D3DXComputeTangentFrameEx(ID3DXMesh* mesh, DWORD textureInSemantic, DWOR
     const int tan = m->offsetOf(static_cast<BYTE>(uPartialOutSemantic), static_cast<BYTE>(uPartialOutIndex));
     const int bin = m->offsetOf(static_cast<BYTE>(vPartialOutSemantic), static_cast<BYTE>(vPartialOutIndex));
     const int nrm = m->offsetOf(static_cast<BYTE>(normalOutSemantic), static_cast<BYTE>(normalOutIndex));
-    if (uv < 0 || pos < 0 || tan < 0 || bin < 0 || uvType != D3DDECLTYPE_FLOAT2) {
-        return D3DERR_INVALIDCALL;
-    }
-    if ((options & D3DXTANGENT_CALCULATE_NORMALS) && (nrm < 0 || !computeNormals(m))) {
+    const bool calculateNormals = (options & D3DXTANGENT_CALCULATE_NORMALS) != 0;
+    if (uv < 0 || pos < 0 || tan < 0 || bin < 0 || uvType != D3DDECLTYPE_FLOAT2 || (calculateNormals && nrm < 0)) {
         return D3DERR_INVALIDCALL;
     }
     const DWORD n = m->GetNumVertices();
+    // The normals the frame is built around: computed ones, or the mesh's
+    // own where it has them.
+    std::vector<Vec> normals = vertexNormals(m, pos, options);
+    if (calculateNormals) {
+        for (DWORD v = 0; v < n; ++v) {
+            store(m, nrm, v, normals[v]);
+        }
+    } else if (nrm >= 0) {
+        for (DWORD v = 0; v < n; ++v) {
+            const Vec own = unit(load(m, nrm, v));
+            if (length(own) > 0.0f) {
+                normals[v] = own;
+            }
+        }
+    }
+    const Weight weight = weightOf(options);
+    const bool normalise = (options & D3DXTANGENT_DONT_NORMALIZE_PARTIALS) == 0;
     std::vector<Vec> tangents(n, Vec{0, 0, 0});
     std::vector<Vec> binormals(n, Vec{0, 0, 0});
     const std::vector<DWORD>& idx = m->indices();
@@ -334,12 +496,14 @@ HRESULT D3DXComputeTangentFrameEx(ID3DXMesh* mesh, DWORD textureInSemantic, DWOR
         return reinterpret_cast<const float*>(&m->vertexBytes()[static_cast<std::size_t>(v) * stride + uv]);
     };
     for (DWORD f = 0; f < m->GetNumFaces(); ++f) {
-        const DWORD a = idx[f * 3], b = idx[f * 3 + 1], c = idx[f * 3 + 2];
-        if (a >= n || b >= n || c >= n) {
+        if (!validFace(idx, f, n)) {
             continue;
         }
-        const Vec e1 = sub(load(m, pos, b), load(m, pos, a));
-        const Vec e2 = sub(load(m, pos, c), load(m, pos, a));
+        const DWORD corner[3] = {idx[f * 3], idx[f * 3 + 1], idx[f * 3 + 2]};
+        const Vec p[3] = {load(m, pos, corner[0]), load(m, pos, corner[1]), load(m, pos, corner[2])};
+        const Vec e1 = sub(p[1], p[0]);
+        const Vec e2 = sub(p[2], p[0]);
+        const DWORD a = corner[0], b = corner[1], c = corner[2];
         const float du1 = texcoord(b)[0] - texcoord(a)[0], dv1 = texcoord(b)[1] - texcoord(a)[1];
         const float du2 = texcoord(c)[0] - texcoord(a)[0], dv2 = texcoord(c)[1] - texcoord(a)[1];
         const float det = du1 * dv2 - du2 * dv1;
@@ -347,16 +511,37 @@ HRESULT D3DXComputeTangentFrameEx(ID3DXMesh* mesh, DWORD textureInSemantic, DWOR
             continue;
         }
         const float r = 1.0f / det;
-        const Vec t = {(e1.x * dv2 - e2.x * dv1) * r, (e1.y * dv2 - e2.y * dv1) * r, (e1.z * dv2 - e2.z * dv1) * r};
-        const Vec s = {(e2.x * du1 - e1.x * du2) * r, (e2.y * du1 - e1.y * du2) * r, (e2.z * du1 - e1.z * du2) * r};
-        for (DWORD v : {a, b, c}) {
-            tangents[v] = {tangents[v].x + t.x, tangents[v].y + t.y, tangents[v].z + t.z};
-            binormals[v] = {binormals[v].x + s.x, binormals[v].y + s.y, binormals[v].z + s.z};
+        Vec t = {(e1.x * dv2 - e2.x * dv1) * r, (e1.y * dv2 - e2.y * dv1) * r, (e1.z * dv2 - e2.z * dv1) * r};
+        Vec s = {(e2.x * du1 - e1.x * du2) * r, (e2.y * du1 - e1.y * du2) * r, (e2.z * du1 - e1.z * du2) * r};
+        if (normalise) {
+            t = unit(t);
+            s = unit(s);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const float w = cornerWeight(weight, p[k], p[(k + 1) % 3], p[(k + 2) % 3]);
+            tangents[corner[k]] = add(tangents[corner[k]], scale(t, w));
+            binormals[corner[k]] = add(binormals[corner[k]], scale(s, w));
         }
     }
     for (DWORD v = 0; v < n; ++v) {
-        store(m, tan, v, unit(tangents[v]));
-        store(m, bin, v, unit(binormals[v]));
+        Vec t = tangents[v];
+        Vec b = binormals[v];
+        const float tLength = length(t);
+        const float bLength = length(b);
+        if (options & D3DXTANGENT_DONT_ORTHOGONALIZE) {
+            t = unit(t);
+            b = unit(b);
+        } else if (options & D3DXTANGENT_ORTHOGONALIZE_FROM_V) {
+            orthogonalise(normals[v], b, t);
+        } else {
+            orthogonalise(normals[v], t, b);
+        }
+        if (!normalise) {
+            t = scale(t, tLength);
+            b = scale(b, bLength);
+        }
+        store(m, tan, v, t);
+        store(m, bin, v, b);
     }
     if (!m->upload()) {
         return D3DERR_INVALIDCALL;

@@ -42,6 +42,10 @@ public:
 private:
     DxMesh() = default;
     ~DxMesh();
+    // Drops the vertices no face uses, and faces naming a vertex the mesh
+    // lacks; the old numbers of what is kept, in order. False, with the
+    // mesh unchanged, when no face would remain.
+    bool _compact(std::vector<DWORD>& keptFaces, std::vector<DWORD>& keptVertices);
 
     IDirect3DDevice9* myDevice = nullptr;
     IDirect3DVertexDeclaration9* myDeclaration = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/d3d9/GlVertexBuffer.h"
 #include "platform/d3d9/GlVertexDeclaration.h"
 #include "platform/d3d9/GlVolumeTexture.h"
+#include "platform/d3d9/InjectedFailures.h"
 #include "platform/d3d9/PngWriter.h"
 #include "platform/win/Window.h"
 
@@ -561,6 +562,11 @@ HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT 
                                       D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void**) {
     if (!texture) {
         return D3DERR_INVALIDCALL;
+    }
+    *texture = nullptr;
+    const HRESULT injected = takeInjectedFailure(FailingCall::CREATE_VOLUME_TEXTURE);
+    if (FAILED(injected)) {
+        return injected;
     }
     _makeCurrent();
     *texture = GlVolumeTexture::create(this, width, height, depth, levels, usage, format, pool);

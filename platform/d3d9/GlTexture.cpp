@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "core/Log.h"
 #include "platform/d3d9/GlFormat.h"
 
@@ -125,7 +127,7 @@ HRESULT GlTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
     return S_OK;
 }
 
-HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (!locked || level >= myLevels || myLocks[level].myLocked || myFramebuffer) {
         return D3DERR_INVALIDCALL;
     }
@@ -141,7 +143,11 @@ HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
     Lock& lock = myLocks[level];
     const std::size_t pitch = static_cast<std::size_t>(r.right - r.left) * myGlFormat->myBytes;
     lock.myBits.assign(pitch * static_cast<std::size_t>(r.bottom - r.top), 0);
+    if ((flags & D3DLOCK_DISCARD) == 0) {
+        _readRect(level, r, lock.myBits);
+    }
     lock.myRect = r;
+    lock.myReadOnly = (flags & D3DLOCK_READONLY) != 0;
     lock.myLocked = true;
     locked->Pitch = static_cast<INT>(pitch);
     locked->pBits = lock.myBits.data();
@@ -153,6 +159,11 @@ HRESULT GlTexture::UnlockRect(UINT level) {
         return D3DERR_INVALIDCALL;
     }
     Lock& lock = myLocks[level];
+    if (lock.myReadOnly) {
+        lock.myLocked = false;
+        std::vector<unsigned char>().swap(lock.myBits);
+        return S_OK;
+    }
     glBindTexture(GL_TEXTURE_2D, myName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), lock.myRect.left, lock.myRect.top,
@@ -181,6 +192,25 @@ void GlTexture::generateMipmaps() {
         glBindTexture(GL_TEXTURE_2D, myName);
         glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+// A level's current texels of the rectangle into a staging copy. GL 3.3
+// reads whole levels only, so the level is read and the rectangle cut out.
+void GlTexture::_readRect(UINT level, const RECT& rect, std::vector<unsigned char>& bits) const {
+    const std::size_t bytes = myGlFormat->myBytes;
+    const std::size_t row = static_cast<std::size_t>(_levelWidth(level)) * bytes;
+    std::vector<unsigned char> whole(row * _levelHeight(level));
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, myName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), myGlFormat->myUpload, myGlFormat->myType, whole.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    const std::size_t rectRow = static_cast<std::size_t>(rect.right - rect.left) * bytes;
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        std::memcpy(&bits[static_cast<std::size_t>(y - rect.top) * rectRow],
+                    &whole[static_cast<std::size_t>(y) * row + static_cast<std::size_t>(rect.left) * bytes], rectRow);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A 2D texture over GL_TEXTURE_2D. A render-target texture has one level,
 // a framebuffer with a depth-stencil buffer of its own size, and a surface.
-// Locks hand out a staging copy that the unlock uploads.
+// Locks hand out a staging copy of the level's current texels (zeros under
+// D3DLOCK_DISCARD) that the unlock uploads, unless it was D3DLOCK_READONLY.
 
 #include <memory>
 #include <vector>
@@ -39,6 +40,7 @@ private:
 
     UINT _levelWidth(UINT level) const { return myWidth >> level ? myWidth >> level : 1; }
     UINT _levelHeight(UINT level) const { return myHeight >> level ? myHeight >> level : 1; }
+    void _readRect(UINT level, const RECT& rect, std::vector<unsigned char>& bits) const;
 
     const GlFormat* myGlFormat = nullptr;
     UINT myWidth = 0;
@@ -55,6 +57,7 @@ private:
         std::vector<unsigned char> myBits;
         RECT myRect{};
         bool myLocked = false;
+        bool myReadOnly = false;
     };
     std::vector<Lock> myLocks;
 };

@@ -2,8 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "core/Log.h"
 #include "platform/d3d9/GlFormat.h"
+#include "platform/d3d9/InjectedFailures.h"
 
 namespace platform {
 
@@ -50,9 +53,13 @@ HRESULT GlVolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) {
     return S_OK;
 }
 
-HRESULT GlVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD) {
+HRESULT GlVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) {
     if (!locked || level != 0 || myLocked) {
         return D3DERR_INVALIDCALL;
+    }
+    const HRESULT injected = takeInjectedFailure(FailingCall::LOCK_BOX);
+    if (FAILED(injected)) {
+        return injected;
     }
     D3DBOX b = {0, 0, myDesc.Width, myDesc.Height, 0, myDesc.Depth};
     if (box) {
@@ -65,7 +72,11 @@ HRESULT GlVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX
     const std::size_t row = static_cast<std::size_t>(b.Right - b.Left) * myGlFormat->myBytes;
     const std::size_t slice = row * (b.Bottom - b.Top);
     myBits.assign(slice * (b.Back - b.Front), 0);
+    if ((flags & D3DLOCK_DISCARD) == 0) {
+        _readBox(b);
+    }
     myBox = b;
+    myReadOnly = (flags & D3DLOCK_READONLY) != 0;
     myLocked = true;
     locked->RowPitch = static_cast<INT>(row);
     locked->SlicePitch = static_cast<INT>(slice);
@@ -77,6 +88,10 @@ HRESULT GlVolumeTexture::UnlockBox(UINT level) {
     if (level != 0 || !myLocked) {
         return D3DERR_INVALIDCALL;
     }
+    if (myReadOnly) {
+        myLocked = false;
+        return S_OK;
+    }
     glBindTexture(GL_TEXTURE_3D, myName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage3D(GL_TEXTURE_3D, 0, static_cast<GLint>(myBox.Left), static_cast<GLint>(myBox.Top),
@@ -86,6 +101,29 @@ HRESULT GlVolumeTexture::UnlockBox(UINT level) {
     glBindTexture(GL_TEXTURE_3D, 0);
     myLocked = false;
     return S_OK;
+}
+
+// The texture's current texels of the box into the staging block. GL 3.3
+// reads whole levels only, so the level is read and the box cut out of it.
+void GlVolumeTexture::_readBox(const D3DBOX& box) {
+    const std::size_t bytes = myGlFormat->myBytes;
+    const std::size_t row = static_cast<std::size_t>(myDesc.Width) * bytes;
+    const std::size_t slice = row * myDesc.Height;
+    std::vector<unsigned char> level(slice * myDesc.Depth);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_3D, &previous);
+    glBindTexture(GL_TEXTURE_3D, myName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_3D, 0, myGlFormat->myUpload, myGlFormat->myType, level.data());
+    glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(previous));
+    const std::size_t boxRow = static_cast<std::size_t>(box.Right - box.Left) * bytes;
+    unsigned char* to = myBits.data();
+    for (UINT z = box.Front; z < box.Back; ++z) {
+        for (UINT y = box.Top; y < box.Bottom; ++y) {
+            std::memcpy(to, &level[z * slice + y * row + box.Left * bytes], boxRow);
+            to += boxRow;
+        }
+    }
 }
 
 }  // namespace platform

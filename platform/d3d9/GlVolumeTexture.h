@@ -1,7 +1,8 @@
 #pragma once
 // A volume texture over GL_TEXTURE_3D; LockBox hands out a staging block
 // (row pitch width x 4 bytes, slice pitch width x height x 4) that UnlockBox
-// uploads.
+// uploads. The block holds the current texels, except under D3DLOCK_DISCARD
+// (zeros); a D3DLOCK_READONLY lock uploads nothing.
 
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
 private:
     explicit GlVolumeTexture(GlDevice* device) : GlResource(device) {}
     ~GlVolumeTexture() override;
+    void _readBox(const D3DBOX& box);
 
     const GlFormat* myGlFormat = nullptr;
     D3DVOLUME_DESC myDesc{};
@@ -34,6 +36,7 @@ private:
     std::vector<unsigned char> myBits;
     D3DBOX myBox{};
     bool myLocked = false;
+    bool myReadOnly = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/GlVertexDeclaration.h"
+#include "platform/d3d9/InjectedFailures.h"
 
 namespace platform {
 
@@ -59,6 +60,32 @@ void RecordingDevice::clearRecord() {
 void RecordingDevice::setEffectPass(const std::string& technique, int pass) {
     myTechnique = technique;
     myPass = pass;
+    if (pass < 0) {
+        myParameters.clear();
+    }
+}
+
+namespace {
+
+const RecordedParameter* findParameter(const std::vector<RecordedParameter>& parameters, const char* name) {
+    for (const RecordedParameter& p : parameters) {
+        if (name && p.myName == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const float* RecordedDraw::value(const char* parameter) const {
+    const RecordedParameter* p = findParameter(myParameters, parameter);
+    return p && p->myFloats ? p->myValues : nullptr;
+}
+
+IDirect3DBaseTexture9* RecordedDraw::texture(const char* parameter) const {
+    const RecordedParameter* p = findParameter(myParameters, parameter);
+    return p ? p->myTexture : nullptr;
 }
 
 void RecordingDevice::forget(const void* resource, const char* kind) {
@@ -69,6 +96,11 @@ void RecordingDevice::forget(const void* resource, const char* kind) {
         myState.myViewport = {0, 0, myBackSurface.myWidth, myBackSurface.myHeight, 0.0f, 1.0f};
     }
     myState.forget(resource);
+    for (RecordedParameter& p : myParameters) {
+        if (p.myTexture == resource) {
+            p.myTexture = nullptr;
+        }
+    }
     for (RecordingStateBlock* b : myBlocks) {
         b->myState.forget(resource);
     }
@@ -162,7 +194,15 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
 HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                              D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
                                              void**) {
-    if (!texture || width == 0 || height == 0 || depth == 0 || levels > 1) {
+    if (!texture) {
+        return D3DERR_INVALIDCALL;
+    }
+    *texture = nullptr;
+    const HRESULT injected = takeInjectedFailure(FailingCall::CREATE_VOLUME_TEXTURE);
+    if (FAILED(injected)) {
+        return injected;
+    }
+    if (width == 0 || height == 0 || depth == 0 || levels > 1) {
         return D3DERR_INVALIDCALL;
     }
     record("CreateVolumeTexture(%u, %u, %u, 0x%X, %u, %u)", width, height, depth, usage,
@@ -356,7 +396,7 @@ HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
 }
 
 void RecordingDevice::_draw(const char* call, UINT vertices, UINT primitives) {
-    myDraws.push_back({call, vertices, primitives, myState, myTarget, myTechnique, myPass});
+    myDraws.push_back({call, vertices, primitives, myState, myTarget, myTechnique, myPass, myParameters});
 }
 
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,

@@ -13,6 +13,16 @@
 
 namespace platform {
 
+// An effect parameter as a draw saw it: the value last committed (by
+// BeginPass or CommitChanges), not one set since.
+struct RecordedParameter {
+    std::string myName;
+    // 1 to 4, 16 for a matrix, 0 for a texture.
+    int myFloats = 0;
+    float myValues[16] = {};
+    IDirect3DBaseTexture9* myTexture = nullptr;
+};
+
 struct RecordedDraw {
     // "DrawIndexedPrimitive" or "DrawIndexedPrimitiveUP".
     std::string myCall;
@@ -23,6 +33,13 @@ struct RecordedDraw {
     // The effect technique and pass drawing, or empty.
     std::string myTechnique;
     int myPass;
+    // Every parameter of the drawing effect, empty without one.
+    std::vector<RecordedParameter> myParameters;
+
+    // The committed floats of a parameter (16 for a matrix), or null.
+    const float* value(const char* parameter) const;
+    // The committed texture of a parameter, or null.
+    IDirect3DBaseTexture9* texture(const char* parameter) const;
 };
 
 class RecordingDevice : public IDirect3DDevice9 {
@@ -79,8 +96,11 @@ public:
     void record(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const GlState& state() const { return myState; }
     void setState(const GlState& state) { myState = state; }
-    // The technique and pass that the next draws are made by.
+    // The technique and pass that the next draws are made by; a pass below 0
+    // ends it and its parameters.
     void setEffectPass(const std::string& technique, int pass);
+    // The parameter values the next draws see (the effect's last commit).
+    void setEffectParameters(const std::vector<RecordedParameter>& parameters) { myParameters = parameters; }
     void forget(const void* resource, const char* kind);
     void attachBlock(RecordingStateBlock* block) { myBlocks.push_back(block); }
     void detachBlock(RecordingStateBlock* block);
@@ -104,6 +124,7 @@ private:
     std::vector<RecordedDraw> myDraws;
     std::string myTechnique;
     int myPass = -1;
+    std::vector<RecordedParameter> myParameters;
     int myLive = 0;
     bool myInScene = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/record/RecordingEffect.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/record/RecordingDevice.h"
@@ -111,7 +112,21 @@ HRESULT RecordingEffect::BeginPass(UINT pass) {
     }
     _bindTextures();
     myDevice->setEffectPass(t.myName, myPass);
+    _commit();
     return S_OK;
+}
+
+void RecordingEffect::_commit() {
+    std::vector<RecordedParameter> committed(myParameters.size());
+    for (std::size_t i = 0; i < myParameters.size(); ++i) {
+        const Parameter& p = myParameters[i];
+        RecordedParameter& r = committed[i];
+        r.myName = p.myDecl.myName;
+        r.myFloats = p.myDecl.myFloats;
+        std::memcpy(r.myValues, p.myValues, sizeof r.myValues);
+        r.myTexture = p.myTexture;
+    }
+    myDevice->setEffectParameters(committed);
 }
 
 HRESULT RecordingEffect::CommitChanges() {
@@ -120,6 +135,7 @@ HRESULT RecordingEffect::CommitChanges() {
     }
     myDevice->record("Effect::CommitChanges()");
     _bindTextures();
+    _commit();
     return S_OK;
 }
 
@@ -169,8 +185,17 @@ HRESULT RecordingEffect::SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes
         return D3DERR_INVALIDCALL;
     }
     const UINT room = static_cast<UINT>(p->myDecl.myFloats) * 4;
-    std::memcpy(p->myValues, data, bytes < room ? bytes : room);
-    myDevice->record("Effect::SetValue(%s, %g)", parameter, static_cast<double>(p->myValues[0]));
+    const UINT taken = bytes < room ? bytes : room;
+    std::memcpy(p->myValues, data, taken);
+    // Every float given, so the log shows whole vectors and matrices.
+    char values[16 * 24] = "";
+    std::size_t at = 0;
+    for (UINT i = 0; i < taken / 4 && at < sizeof values; ++i) {
+        const int n = std::snprintf(values + at, sizeof values - at, i ? ", %g" : "%g",
+                                    static_cast<double>(p->myValues[i]));
+        at += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    myDevice->record("Effect::SetValue(%s, %s)", parameter, values);
     return S_OK;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // An effect on the recording device: parsed like any effect (no GLSL is
 // compiled), its calls and parameter values recorded on the device, its
-// passes applying their states there and naming the draws they make.
+// passes applying their states there and naming the draws they make. As on
+// the OpenGL device, a value set inside a pass reaches the draws only at
+// CommitChanges; each draw records the values committed then.
 
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ public:
     HRESULT OnResetDevice() override;
 
     const char* technique() const { return myDesc.myTechniques[myTechnique].myName.c_str(); }
-    // A parameter's floats (16 for a matrix), or null for an unknown name.
+    // A parameter's floats (16 for a matrix) as last set, committed or not,
+    // or null for an unknown name.
     const float* value(const char* parameter) const;
     IDirect3DBaseTexture9* texture(const char* parameter) const;
 
@@ -50,6 +53,8 @@ private:
     Parameter* _find(D3DXHANDLE name);
     const Parameter* _find(D3DXHANDLE name) const;
     void _bindTextures();
+    // Hands the values set so far to the device for the next draws.
+    void _commit();
 
     RecordingDevice* myDevice;
     EffectDesc myDesc;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/d3d9/InjectedFailures.h"
 #include "platform/record/RecordingDevice.h"
 
 namespace platform {
@@ -45,6 +46,7 @@ RecordingTexture::RecordingTexture(RecordingDevice* device, UINT width, UINT hei
         myLevels.emplace_back(static_cast<std::size_t>(_width(l)) * _height(l), 0u);
     }
     myLocked.assign(levels, false);
+    myReadCopies.resize(levels);
 }
 
 HRESULT RecordingTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
@@ -64,13 +66,18 @@ HRESULT RecordingTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surfac
     return S_OK;
 }
 
-HRESULT RecordingTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+HRESULT RecordingTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (!locked || level >= myLevels.size() || myLocked[level] || rect) {
         return D3DERR_INVALIDCALL;
     }
     myLocked[level] = true;
     locked->Pitch = static_cast<INT>(_width(level) * 4);
-    locked->pBits = myLevels[level].data();
+    if (flags & D3DLOCK_READONLY) {
+        myReadCopies[level] = myLevels[level];
+        locked->pBits = myReadCopies[level].data();
+    } else {
+        locked->pBits = myLevels[level].data();
+    }
     return S_OK;
 }
 
@@ -79,6 +86,7 @@ HRESULT RecordingTexture::UnlockRect(UINT level) {
         return D3DERR_INVALIDCALL;
     }
     myLocked[level] = false;
+    std::vector<DWORD>().swap(myReadCopies[level]);
     return S_OK;
 }
 
@@ -95,14 +103,23 @@ HRESULT RecordingVolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) {
     return S_OK;
 }
 
-HRESULT RecordingVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD) {
+HRESULT RecordingVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) {
     if (!locked || level != 0 || myLocked || box) {
         return D3DERR_INVALIDCALL;
+    }
+    const HRESULT injected = takeInjectedFailure(FailingCall::LOCK_BOX);
+    if (FAILED(injected)) {
+        return injected;
     }
     myLocked = true;
     locked->RowPitch = static_cast<INT>(myDesc.Width * 4);
     locked->SlicePitch = static_cast<INT>(myDesc.Width * myDesc.Height * 4);
-    locked->pBits = myTexels.data();
+    if (flags & D3DLOCK_READONLY) {
+        myReadCopy = myTexels;
+        locked->pBits = myReadCopy.data();
+    } else {
+        locked->pBits = myTexels.data();
+    }
     return S_OK;
 }
 
@@ -111,6 +128,7 @@ HRESULT RecordingVolumeTexture::UnlockBox(UINT level) {
         return D3DERR_INVALIDCALL;
     }
     myLocked = false;
+    std::vector<DWORD>().swap(myReadCopy);
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The recording device's resources: plain memory, no GPU. Locks hand out the
-// memory itself.
+// memory itself, except that a D3DLOCK_READONLY texture lock hands out a copy
+// of it, so writes through it are not kept.
 
 #include <vector>
 
@@ -49,6 +50,8 @@ private:
     D3DPOOL myPool;
     RecordingSurface mySurface;
     std::vector<bool> myLocked;
+    // The copy a read-only lock of a level hands out.
+    std::vector<std::vector<DWORD>> myReadCopies;
 };
 
 class RecordingVolumeTexture : public RecordingResource<IDirect3DVolumeTexture9> {
@@ -65,6 +68,7 @@ public:
 private:
     D3DVOLUME_DESC myDesc;
     bool myLocked = false;
+    std::vector<DWORD> myReadCopy;
 };
 
 class RecordingVertexBuffer : public RecordingResource<IDirect3DVertexBuffer9> {
