@@ -1,14 +1,13 @@
 #include "fs/Directory.h"
 
 #include "fs/FileSystem.h"
-#include "win32/ActualFileSystemImpl.h"
 
 namespace fs {
 
 Directory::Directory(const char* path, const char* filter, bool useDisk)
     : myPath(path), myUseDisk(useDisk) {
     if (useDisk || locImpl == nullptr) {
-        win32::ActualFileSystemImpl::instance().list(path, filter, *this);
+        disk().list(path, filter, *this);
     } else {
         locImpl->list(path, filter, *this);
     }

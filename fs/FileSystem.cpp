@@ -6,7 +6,6 @@
 
 #include "core/Md5.h"
 #include "fs/ScopedRead.h"
-#include "win32/ActualFileSystemImpl.h"
 
 namespace fs {
 
@@ -16,7 +15,7 @@ IFileSystemImpl* impl() {
     if (locImpl != nullptr) {
         return locImpl;
     }
-    return &win32::ActualFileSystemImpl::instance();
+    return &disk();
 }
 
 void releaseImpl() {
@@ -47,7 +46,7 @@ bool readString(IRead& read, core::String& out) {
 
 void md5File(char* out, const char* path) {
     std::strcpy(out, "baadf00d");
-    ScopedRead read(win32::ActualFileSystemImpl::instance().openBinary(path, false));
+    ScopedRead read(disk().openBinary(path, false));
     if (!read || read->size() == 0) {
         return;
     }

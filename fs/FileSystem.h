@@ -13,6 +13,11 @@ extern IFileSystemImpl* locImpl;
 // locImpl when set, else the disk file system.
 IFileSystemImpl* impl();
 
+// The disk file system: loose files relative to the working directory, one
+// instance for the program's lifetime. Defined by the disk implementation
+// (win32/), which fs/ never names.
+IFileSystemImpl& disk();
+
 // Deletes the current file system and sets it to null.
 void releaseImpl();
 

@@ -6,7 +6,6 @@
 #include "core/Log.h"
 #include "fs/FileSystem.h"
 #include "fs/ScopedRead.h"
-#include "win32/ActualFileSystemImpl.h"
 
 namespace fs {
 
@@ -24,7 +23,7 @@ bool ParseTool::open(const char* path, bool useDisk, bool recordMissing) {
                      core::String()
                          .format(useDisk ? "defaultImplReadBinary(%s)" : "readBinary(%s)", path)
                          .text());
-    IFileSystemImpl* system = useDisk ? &win32::ActualFileSystemImpl::instance() : impl();
+    IFileSystemImpl* system = useDisk ? &disk() : impl();
     ScopedRead read(system->openBinary(path, recordMissing));
     if (!read || read->size() == 0) {
         return false;

@@ -4,8 +4,8 @@
 
 #include "core/Log.h"
 #include "model/Random.h"
+#include "persist/LoadForUpdate.h"
 #include "persist/TextContext.h"
-#include "win32/ActualFileSystemImpl.h"
 
 namespace dwek::model {
 
@@ -80,21 +80,12 @@ void Character::read(persist::IContext& context) {
 
 bool Character::write(const char* path) const {
   persist::TextContext context;
-  win32::ActualFileSystemImpl& disk = win32::ActualFileSystemImpl::instance();
-  if (disk.exists(path)) {
-    // Never rewrite a roster that could not be read: that would drop every
-    // other character in it.
-    const bool loaded = context.load(path, true, false);
-    std::set<uint32_t> ids;
-    if (loaded) {
-      context.getAllKeys(CLASS_NAME, ids);
-    }
-    const bool empty = disk.stat(path).mySize == 0;
-    if (!empty && (!loaded || ids.empty())) {
-      core::logMessage("ERROR: %s(): %s exists but could not be read; left unchanged",
-                       "dwek::model::Character::write", path);
-      return false;
-    }
+  std::set<uint32_t> ids;
+  if (persist::loadForUpdate(context, path, CLASS_NAME, ids) == persist::Stored::UNREADABLE) {
+    // Saving now would drop every other character in it.
+    core::logMessage("ERROR: %s(): %s exists but could not be read; left unchanged",
+                     "dwek::model::Character::write", path);
+    return false;
   }
   const uint32_t objectId = id();
   const auto set = [&](const char* key, uint32_t value) {

@@ -1,8 +1,11 @@
 #include "persist/TextContext.h"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "core/Log.h"
 #include "fs/ParseTool.h"
@@ -46,24 +49,106 @@ std::array<std::string, N> locSplit(const char* text) {
     return parts;
 }
 
-template <std::size_t N>
-std::array<std::int32_t, N> locInts(const char* text) {
-    auto parts = locSplit<N>(text);
-    std::array<std::int32_t, N> v{};
-    for (std::size_t i = 0; i < N; ++i) {
-        v[i] = std::atoi(parts[i].c_str());
+// One component, parsed as the store always has: integers with atoi, floating
+// point with atof (narrowed for a float).
+template <typename T>
+T locParse(const char* text) {
+    if constexpr (std::is_integral_v<T>) {
+        return static_cast<T>(std::atoi(text));
+    } else {
+        return static_cast<T>(locAtof(text));
     }
-    return v;
 }
 
-template <std::size_t N>
-std::array<double, N> locDoubles(const char* text) {
-    auto parts = locSplit<N>(text);
-    std::array<double, N> v{};
-    for (std::size_t i = 0; i < N; ++i) {
-        v[i] = locAtof(parts[i].c_str());
+template <typename T, std::size_t N>
+std::array<T, N> locParseAll(const char* text) {
+    if constexpr (N == 1) {
+        return {locParse<T>(text)};
+    } else {
+        const std::array<std::string, N> parts = locSplit<N>(text);
+        std::array<T, N> v{};
+        for (std::size_t i = 0; i < N; ++i) {
+            v[i] = locParse<T>(parts[i].c_str());
+        }
+        return v;
     }
-    return v;
+}
+
+// Components joined by single blanks, each "%d" or "%f" ("%lf" prints the
+// same for a double).
+template <typename T, std::size_t N>
+std::string locFormatAll(const std::array<T, N>& v) {
+    std::string out;
+    char buf[512];
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) {
+            out.push_back(' ');
+        }
+        if constexpr (std::is_integral_v<T>) {
+            platform::formatC(buf, sizeof(buf), "%d", static_cast<int>(v[i]));
+        } else {
+            platform::formatC(buf, sizeof(buf), "%f", static_cast<double>(v[i]));
+        }
+        out.append(buf);
+    }
+    return out;
+}
+
+// A value type's components: their type, their count, and the conversions
+// to and from an array of them. A vector read back keeps the default's
+// other members.
+template <typename V>
+struct Components {
+    static_assert(std::is_arithmetic_v<V>, "a value type without its components");
+    using Item = V;
+    static constexpr std::size_t COUNT = 1;
+    static std::array<V, 1> split(const V& v) { return {v}; }
+    static V join(const std::array<V, 1>& a, const V&) { return a[0]; }
+};
+
+template <typename T, std::size_t N>
+struct Components<std::array<T, N>> {
+    using Item = T;
+    static constexpr std::size_t COUNT = N;
+    static std::array<T, N> split(const std::array<T, N>& v) { return v; }
+    static std::array<T, N> join(const std::array<T, N>& a, const std::array<T, N>&) { return a; }
+};
+
+template <typename V, typename T, T V::*... FIELDS>
+struct Fields {
+    using Item = T;
+    static constexpr std::size_t COUNT = sizeof...(FIELDS);
+    static std::array<T, COUNT> split(const V& v) { return {(v.*FIELDS)...}; }
+    static V join(const std::array<T, COUNT>& a, V out) {
+        std::size_t i = 0;
+        ((out.*FIELDS = a[i++]), ...);
+        return out;
+    }
+};
+
+template <>
+struct Components<core::Vec2i> : Fields<core::Vec2i, std::int32_t, &core::Vec2i::x, &core::Vec2i::y> {};
+template <>
+struct Components<core::Vec2f> : Fields<core::Vec2f, float, &core::Vec2f::x, &core::Vec2f::y> {};
+template <>
+struct Components<core::Vec3f> : Fields<core::Vec3f, float, &core::Vec3f::x, &core::Vec3f::y, &core::Vec3f::z> {};
+template <>
+struct Components<core::Vec4f>
+    : Fields<core::Vec4f, float, &core::Vec4f::x, &core::Vec4f::y, &core::Vec4f::z, &core::Vec4f::w> {};
+
+// The stored value parsed, or the default when there is none.
+template <typename V>
+V locGet(const core::String* value, const V& def) {
+    using C = Components<V>;
+    if (value == nullptr) {
+        return def;
+    }
+    return C::join(locParseAll<typename C::Item, C::COUNT>(value->text()), def);
+}
+
+template <typename V>
+std::string locText(const V& value) {
+    return locFormatAll(Components<V>::split(value));
 }
 
 void appendInt(std::string& out, long long v) {
@@ -138,7 +223,6 @@ void TextContext::clear() {
     myClassNames.clear();
     myMemberNames.clear();
     myLastClassId = -1;
-    myHits = 0;
     myLastClass = nullptr;
 }
 
@@ -169,7 +253,6 @@ std::uint32_t TextContext::_enter(NameIds& ids, std::vector<core::String>& names
 
 TextContext::ClassEntry* TextContext::_findClass(std::uint32_t classId) {
     if (myLastClassId == static_cast<std::int64_t>(classId)) {
-        ++myHits;
         return myLastClass;
     }
     ClassEntry** found = myClasses.find(classId);
@@ -193,7 +276,6 @@ TextContext::ClassEntry& TextContext::_makeClass(std::uint32_t classId) {
 
 TextContext::ObjectEntry* TextContext::_findObject(ClassEntry& entry, std::uint32_t id) {
     if (entry.myLastId == static_cast<std::int64_t>(id)) {
-        ++entry.myHits;
         return entry.myLast;
     }
     ObjectEntry** found = entry.myObjects.find(id);
@@ -290,169 +372,91 @@ void TextContext::setString(const char* className, std::uint32_t id, const char*
 }
 
 std::int32_t TextContext::getInt(const char* className, std::uint32_t id, const char* member, std::int32_t def) {
-    const core::String* value = _get(className, id, member);
-    return value == nullptr ? def : std::atoi(value->text());
+    return locGet(_get(className, id, member), def);
 }
 
 void TextContext::setInt(const char* className, std::uint32_t id, const char* member, std::int32_t value) {
-    char buf[64];
-    platform::formatC(buf, sizeof(buf), "%d", value);
-    _set(className, id, member, buf);
+    _set(className, id, member, locText(value).c_str());
 }
 
 float TextContext::getFloat(const char* className, std::uint32_t id, const char* member, float def) {
-    const core::String* value = _get(className, id, member);
-    return value == nullptr ? def : static_cast<float>(locAtof(value->text()));
+    return locGet(_get(className, id, member), def);
 }
 
 void TextContext::setFloat(const char* className, std::uint32_t id, const char* member, float value) {
-    char buf[512];
-    platform::formatC(buf, sizeof(buf), "%f", static_cast<double>(value));
-    _set(className, id, member, buf);
+    _set(className, id, member, locText(value).c_str());
 }
 
 double TextContext::getDouble(const char* className, std::uint32_t id, const char* member, double def) {
-    const core::String* value = _get(className, id, member);
-    return value == nullptr ? def : locAtof(value->text());
+    return locGet(_get(className, id, member), def);
 }
 
 void TextContext::setDouble(const char* className, std::uint32_t id, const char* member, double value) {
-    char buf[512];
-    platform::formatC(buf, sizeof(buf), "%lf", value);
-    _set(className, id, member, buf);
+    _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec2i TextContext::getInt2(const char* className, std::uint32_t id, const char* member,
-                                 const core::Vec2i& def) {
-    const core::String* value = _get(className, id, member);
-    if (value == nullptr) {
-        return def;
-    }
-    auto v = locInts<2>(value->text());
-    core::Vec2i out = def;
-    out.x = v[0];
-    out.y = v[1];
-    return out;
+core::Vec2i TextContext::getInt2(const char* className, std::uint32_t id, const char* member, const core::Vec2i& def) {
+    return locGet(_get(className, id, member), def);
 }
 
 void TextContext::setInt2(const char* className, std::uint32_t id, const char* member, const core::Vec2i& value) {
-    char buf[64];
-    platform::formatC(buf, sizeof(buf), "%d %d", static_cast<int>(value.x), static_cast<int>(value.y));
-    _set(className, id, member, buf);
+    _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec2i TextContext::getInt2Alt(const char* className, std::uint32_t id, const char* member,
-                                    const core::Vec2i& def) {
+core::Vec2i TextContext::getInt2Alt(const char* className, std::uint32_t id, const char* member, const core::Vec2i& def) {
     return getInt2(className, id, member, def);
 }
 
-void TextContext::setInt2Alt(const char* className, std::uint32_t id, const char* member,
-                             const core::Vec2i& value) {
+void TextContext::setInt2Alt(const char* className, std::uint32_t id, const char* member, const core::Vec2i& value) {
     setInt2(className, id, member, value);
 }
 
-core::Vec2f TextContext::getFloat2(const char* className, std::uint32_t id, const char* member,
-                                   const core::Vec2f& def) {
-    const core::String* value = _get(className, id, member);
-    if (value == nullptr) {
-        return def;
-    }
-    auto v = locDoubles<2>(value->text());
-    core::Vec2f out = def;
-    out.x = static_cast<float>(v[0]);
-    out.y = static_cast<float>(v[1]);
-    return out;
+core::Vec2f TextContext::getFloat2(const char* className, std::uint32_t id, const char* member, const core::Vec2f& def) {
+    return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setFloat2(const char* className, std::uint32_t id, const char* member,
-                            const core::Vec2f& value) {
-    char buf[1024];
-    platform::formatC(buf, sizeof(buf), "%f %f", static_cast<double>(value.x), static_cast<double>(value.y));
-    _set(className, id, member, buf);
+void TextContext::setFloat2(const char* className, std::uint32_t id, const char* member, const core::Vec2f& value) {
+    _set(className, id, member, locText(value).c_str());
 }
 
-std::array<double, 2> TextContext::getDouble2(const char* className, std::uint32_t id, const char* member,
-                                              const std::array<double, 2>& def) {
-    const core::String* value = _get(className, id, member);
-    return value == nullptr ? def : locDoubles<2>(value->text());
+std::array<double, 2> TextContext::getDouble2(const char* className, std::uint32_t id, const char* member, const std::array<double, 2>& def) {
+    return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setDouble2(const char* className, std::uint32_t id, const char* member,
-                             const std::array<double, 2>& value) {
-    char buf[1024];
-    platform::formatC(buf, sizeof(buf), "%lf %lf", value[0], value[1]);
-    _set(className, id, member, buf);
+void TextContext::setDouble2(const char* className, std::uint32_t id, const char* member, const std::array<double, 2>& value) {
+    _set(className, id, member, locText(value).c_str());
 }
 
-std::array<std::int32_t, 3> TextContext::getInt3(const char* className, std::uint32_t id, const char* member,
-                                                 const std::array<std::int32_t, 3>& def) {
-    const core::String* value = _get(className, id, member);
-    return value == nullptr ? def : locInts<3>(value->text());
+std::array<std::int32_t, 3> TextContext::getInt3(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 3>& def) {
+    return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setInt3(const char* className, std::uint32_t id, const char* member,
-                          const std::array<std::int32_t, 3>& value) {
-    char buf[64];
-    platform::formatC(buf, sizeof(buf), "%d %d %d", value[0], value[1], value[2]);
-    _set(className, id, member, buf);
+void TextContext::setInt3(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 3>& value) {
+    _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec3f TextContext::getFloat3(const char* className, std::uint32_t id, const char* member,
-                                   const core::Vec3f& def) {
-    const core::String* value = _get(className, id, member);
-    if (value == nullptr) {
-        return def;
-    }
-    auto v = locDoubles<3>(value->text());
-    core::Vec3f out = def;
-    out.x = static_cast<float>(v[0]);
-    out.y = static_cast<float>(v[1]);
-    out.z = static_cast<float>(v[2]);
-    return out;
+core::Vec3f TextContext::getFloat3(const char* className, std::uint32_t id, const char* member, const core::Vec3f& def) {
+    return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setFloat3(const char* className, std::uint32_t id, const char* member,
-                            const core::Vec3f& value) {
-    char buf[1536];
-    platform::formatC(buf, sizeof(buf), "%f %f %f", static_cast<double>(value.x), static_cast<double>(value.y),
-                      static_cast<double>(value.z));
-    _set(className, id, member, buf);
+void TextContext::setFloat3(const char* className, std::uint32_t id, const char* member, const core::Vec3f& value) {
+    _set(className, id, member, locText(value).c_str());
 }
 
-std::array<std::int32_t, 4> TextContext::getInt4(const char* className, std::uint32_t id, const char* member,
-                                                 const std::array<std::int32_t, 4>& def) {
-    const core::String* value = _get(className, id, member);
-    return value == nullptr ? def : locInts<4>(value->text());
+std::array<std::int32_t, 4> TextContext::getInt4(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 4>& def) {
+    return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setInt4(const char* className, std::uint32_t id, const char* member,
-                          const std::array<std::int32_t, 4>& value) {
-    char buf[64];
-    platform::formatC(buf, sizeof(buf), "%d %d %d %d", value[0], value[1], value[2], value[3]);
-    _set(className, id, member, buf);
+void TextContext::setInt4(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 4>& value) {
+    _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec4f TextContext::getFloat4(const char* className, std::uint32_t id, const char* member,
-                                   const core::Vec4f& def) {
-    const core::String* value = _get(className, id, member);
-    if (value == nullptr) {
-        return def;
-    }
-    auto v = locDoubles<4>(value->text());
-    core::Vec4f out = def;
-    out.x = static_cast<float>(v[0]);
-    out.y = static_cast<float>(v[1]);
-    out.z = static_cast<float>(v[2]);
-    out.w = static_cast<float>(v[3]);
-    return out;
+core::Vec4f TextContext::getFloat4(const char* className, std::uint32_t id, const char* member, const core::Vec4f& def) {
+    return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setFloat4(const char* className, std::uint32_t id, const char* member,
-                            const core::Vec4f& value) {
-    char buf[2048];
-    platform::formatC(buf, sizeof(buf), "%f %f %f %f", static_cast<double>(value.x), static_cast<double>(value.y),
-                      static_cast<double>(value.z), static_cast<double>(value.w));
-    _set(className, id, member, buf);
+void TextContext::setFloat4(const char* className, std::uint32_t id, const char* member, const core::Vec4f& value) {
+    _set(className, id, member, locText(value).c_str());
 }
 
 void TextContext::_parseLine(const char* line, bool& inObjects, std::uint32_t& classId) {

@@ -42,7 +42,6 @@ public:
         ~ClassEntry();
         Trie<ObjectEntry*> myObjects;  // by object id
         std::int64_t myLastId = -1;
-        std::uint32_t myHits = 0;
         ObjectEntry* myLast = nullptr;
     };
 
@@ -125,7 +124,6 @@ private:
 
     Trie<ClassEntry*> myClasses;
     std::int64_t myLastClassId = -1;
-    std::uint32_t myHits = 0;
     ClassEntry* myLastClass = nullptr;
 };
 

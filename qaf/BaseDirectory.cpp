@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Log.h"
+#include "fs/FileSystem.h"
 #include "fs/ScopedRead.h"
-#include "win32/ActualFileSystemImpl.h"
 
 namespace qaf {
 
@@ -27,7 +27,7 @@ const VirtualFile* BaseDirectory::find(const core::String& name) const {
 
 bool BaseDirectory::read(const char* archivePath) {
     clear();
-    fs::ScopedRead read(win32::ActualFileSystemImpl::instance().openBinary(archivePath, true));
+    fs::ScopedRead read(fs::disk().openBinary(archivePath, true));
     if (!read) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "shell/Shell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "dxut/IApp.h"
 #include "platform/os/Clock.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -26,26 +28,41 @@ State& state() {
 float locStepAccumulator = 0.0f;
 double locSimulationTime = 0.0;
 
-// Taken for each single read or write of the state, only while the lock
-// flag is set; never held across a call into the application.
-class Lock {
+// Milliseconds the message loop may sleep after the latest pass: set by a
+// fixed-step pass that ran no step and did not sleep itself, else 0.
+DWORD locIdleWaitMs = 0;
+
+// A wait ends this much before the step is due, and never lasts more than
+// half a step: a pass that measures a whole step is dropped, so a late
+// wake-up must never make one.
+constexpr float IDLE_WAIT_MARGIN_MS = 0.25f;
+
+// Whole milliseconds to sleep when the next step is due in secondsUntilStep.
+DWORD idleWaitMilliseconds(float secondsUntilStep, float step) {
+    const float ms = std::min(secondsUntilStep, 0.5f * step) * 1000.0f - IDLE_WAIT_MARGIN_MS;
+    return ms >= 1.0f ? static_cast<DWORD>(ms) : 0;
+}
+
+// Marks the state inside a device event for its lifetime.
+class DeviceEventScope {
 public:
-    Lock() : myLocked(state().myLockFlag) {
-        if (myLocked) {
-            state().myLock.lock();
-        }
-    }
-    ~Lock() {
-        if (myLocked) {
-            state().myLock.unlock();
-        }
-    }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
+    DeviceEventScope() : myOuter(state().myInsideDeviceEvent) { state().myInsideDeviceEvent = true; }
+    ~DeviceEventScope() { state().myInsideDeviceEvent = myOuter; }
+    DeviceEventScope(const DeviceEventScope&) = delete;
+    DeviceEventScope& operator=(const DeviceEventScope&) = delete;
 
 private:
-    bool myLocked;
+    bool myOuter;
 };
+
+// A message loop that cannot run: a normal or reference-device exit code
+// becomes 1.
+void markLoopFailed() {
+    State& s = state();
+    if (s.myExitCode == 0 || s.myExitCode == EXIT_CODE_REFERENCE_DEVICE) {
+        s.myExitCode = 1;
+    }
+}
 
 struct ResultText {
     HRESULT code;
@@ -117,11 +134,7 @@ void refreshCaps() {
 }
 
 void storeSettings(const DeviceSettings& settings) {
-    State& s = state();
-    if (!s.myCurrentSettings) {
-        s.myCurrentSettings = new DeviceSettings();
-    }
-    *s.myCurrentSettings = settings;
+    state().myCurrentSettings = settings;
 }
 
 void rememberSize() {
@@ -162,41 +175,20 @@ void checkForWindowSizeChange() {
     changeDevice(&changed, false);
 }
 
-// Everything but the exit code and the desktop size back to the start.
+// Everything back to the start but the exit code, the desktop size and the
+// mark of a message loop still running (it clears that itself).
 void clearState() {
     State& s = state();
-    delete s.myCurrentSettings;
-    s.myCurrentSettings = nullptr;
-    s.myD3D = nullptr;
-    s.myDevice = nullptr;
-    s.myBackBufferDesc = {};
-    s.myCaps = {};
-    s.myWindow = nullptr;
-    s.myInitialised = false;
-    s.myDeviceLost = false;
-    s.myActive = true;
-    s.myWindowCreated = false;
-    s.myWindowRequested = false;
-    s.myDeviceCreated = false;
-    s.myDeviceRequested = false;
-    s.myDeviceObjectsCreated = false;
-    s.myDeviceObjectsReset = false;
-    s.myInsideDeviceEvent = false;
-    s.myMinimized = false;
-    s.myMaximized = false;
-    s.mySizingOrMoving = false;
-    s.myPausedByDeactivation = false;
-    s.myPauseTimeCount = 0;
-    s.myPauseRenderingCount = 0;
-    s.myApp = nullptr;
-    s.myWindowedWidth = s.myWindowedHeight = 0;
-    s.myFullScreenWidth = s.myFullScreenHeight = 0;
-    s.myCombos.clear();
-    s.myTimer = Timer();
-    s.myLockFlag = true;
-    s.myFrameCount = 0;
+    const int exitCode = s.myExitCode;
+    const auto desktopSize = s.myDesktopSize;
+    const bool insideMainLoop = s.myInsideMainLoop;
+    s = State{};
+    s.myExitCode = exitCode;
+    s.myDesktopSize = desktopSize;
+    s.myInsideMainLoop = insideMainLoop;
     locStepAccumulator = 0.0f;
     locSimulationTime = 0.0;
+    locIdleWaitMs = 0;
 }
 
 }  // namespace
@@ -218,7 +210,6 @@ HRESULT init() {
 }
 
 void setCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen) {
-    Lock lock;
     state().myShowCursorWhenFullScreen = showCursorWhenFullScreen;
     state().myClipCursorWhenFullScreen = clipCursorWhenFullScreen;
     refreshCursor();
@@ -396,11 +387,10 @@ HRESULT changeDevice(DeviceSettings* newSettings, bool forceRecreate) {
         return S_FALSE;
     }
     pause(true, true);
-    const bool hadSettings = s.myCurrentSettings != nullptr;
+    const bool hadSettings = s.myCurrentSettings.has_value();
     const DeviceSettings old = hadSettings ? *s.myCurrentSettings : DeviceSettings{};
     newSettings->pp.hDeviceWindow = s.myWindow;
     storeSettings(*newSettings);
-    s.myLockFlag = (newSettings->BehaviorFlags & D3DCREATE_MULTITHREADED) != 0;
 
     HRESULT hr = S_OK;
     const bool recreate = forceRecreate || !s.myDevice || !hadSettings ||
@@ -467,18 +457,19 @@ HRESULT createEnvironment() {
     s.myDeviceCreated = true;
     if (settings.DeviceType == D3DDEVTYPE_REF) {
         if (s.myExitCode == 0) {
-            s.myExitCode = 11;
+            s.myExitCode = EXIT_CODE_REFERENCE_DEVICE;
         }
-    } else if (s.myExitCode == 11) {
+    } else if (s.myExitCode == EXIT_CODE_REFERENCE_DEVICE) {
         s.myExitCode = 0;
     }
     refreshBackBufferDesc();
     refreshCursor();
     refreshCaps();
 
-    s.myInsideDeviceEvent = true;
-    hr = D3DResource::cbOnCreateDevice(device);
-    s.myInsideDeviceEvent = false;
+    {
+        DeviceEventScope inEvent;
+        hr = D3DResource::cbOnCreateDevice(device);
+    }
     if (!s.myDevice) {
         return E_FAIL;
     }
@@ -488,9 +479,10 @@ HRESULT createEnvironment() {
     if (FAILED(hr)) {
         return hr == DXUTERR_MEDIANOTFOUND ? hr : DXUTERR_CREATINGDEVICEOBJECTS;
     }
-    s.myInsideDeviceEvent = true;
-    hr = D3DResource::cbOnResetDevice(device);
-    s.myInsideDeviceEvent = false;
+    {
+        DeviceEventScope inEvent;
+        hr = D3DResource::cbOnResetDevice(device);
+    }
     if (!s.myDevice) {
         return E_FAIL;
     }
@@ -507,9 +499,10 @@ HRESULT resetEnvironment() {
         return E_FAIL;
     }
     if (s.myDeviceObjectsReset) {
-        s.myInsideDeviceEvent = true;
-        D3DResource::cbOnLostDevice();
-        s.myInsideDeviceEvent = false;
+        {
+            DeviceEventScope inEvent;
+            D3DResource::cbOnLostDevice();
+        }
         s.myDeviceObjectsReset = false;
     }
     HRESULT hr = s.myDevice->Reset(&s.myCurrentSettings->pp);
@@ -518,13 +511,15 @@ HRESULT resetEnvironment() {
     }
     refreshBackBufferDesc();
     refreshCursor();
-    s.myInsideDeviceEvent = true;
-    hr = D3DResource::cbOnResetDevice(s.myDevice);
-    s.myInsideDeviceEvent = false;
+    {
+        DeviceEventScope inEvent;
+        hr = D3DResource::cbOnResetDevice(s.myDevice);
+    }
     if (FAILED(hr)) {
-        s.myInsideDeviceEvent = true;
-        D3DResource::cbOnLostDevice();
-        s.myInsideDeviceEvent = false;
+        {
+            DeviceEventScope inEvent;
+            D3DResource::cbOnLostDevice();
+        }
         return hr == DXUTERR_MEDIANOTFOUND ? hr : DXUTERR_RESETTINGDEVICEOBJECTS;
     }
     s.myDeviceObjectsReset = true;
@@ -534,16 +529,17 @@ HRESULT resetEnvironment() {
 void cleanupEnvironment(bool releaseSettings) {
     State& s = state();
     if (s.myDevice) {
-        s.myInsideDeviceEvent = true;
-        if (s.myDeviceObjectsReset) {
-            D3DResource::cbOnLostDevice();
-            s.myDeviceObjectsReset = false;
+        {
+            DeviceEventScope inEvent;
+            if (s.myDeviceObjectsReset) {
+                D3DResource::cbOnLostDevice();
+                s.myDeviceObjectsReset = false;
+            }
+            if (s.myDeviceObjectsCreated) {
+                D3DResource::cbOnDestroyDevice();
+                s.myDeviceObjectsCreated = false;
+            }
         }
-        if (s.myDeviceObjectsCreated) {
-            D3DResource::cbOnDestroyDevice();
-            s.myDeviceObjectsCreated = false;
-        }
-        s.myInsideDeviceEvent = false;
         const ULONG left = s.myDevice->Release();
         s.myDevice = nullptr;
         if (left > 0) {
@@ -551,8 +547,7 @@ void cleanupEnvironment(bool releaseSettings) {
         }
     }
     if (releaseSettings) {
-        delete s.myCurrentSettings;
-        s.myCurrentSettings = nullptr;
+        s.myCurrentSettings.reset();
     }
     std::memset(&s.myBackBufferDesc, 0, sizeof s.myBackBufferDesc);
     std::memset(&s.myCaps, 0, sizeof s.myCaps);
@@ -619,7 +614,6 @@ void step(IDirect3DDevice9* device, float time, float elapsed) {
     if (current && present) {
         const HRESULT hr = current->Present(nullptr, nullptr, nullptr, nullptr);
         if (hr == D3DERR_DEVICELOST || hr == D3DERR_DRIVERINTERNALERROR) {
-            Lock lock;
             s.myDeviceLost = true;
         }
     }
@@ -631,8 +625,10 @@ void renderEnvironment() {
     if (!app) {
         return;
     }
+    locIdleWaitMs = 0;
     const bool fixed = app->useFixedTimeStep();
-    if (isDeviceLost() || isRenderingPaused() || !isActive()) {
+    const bool slept = isDeviceLost() || isRenderingPaused() || !isActive();
+    if (slept) {
         Sleep(fixed ? static_cast<DWORD>(app->fixedTimeStep() * 500.0f) : 50);
     }
 
@@ -686,16 +682,12 @@ void renderEnvironment() {
                 return;
             }
         }
-        Lock lock;
         s.myDeviceLost = false;
     }
 
     double time = 0.0;
     float elapsed = 0.0f;
-    {
-        Lock lock;
-        s.myTimer.getTimeValues(time, elapsed);
-    }
+    s.myTimer.getTimeValues(time, elapsed);
     IDirect3DDevice9* device = getDevice();
     if (fixed) {
         const float stepLength = app->fixedTimeStep();
@@ -709,22 +701,24 @@ void renderEnvironment() {
                 } while (locStepAccumulator > stepLength);
             } else {
                 app->idle(device);
+                // A pass that slept first is already paced; waiting as well
+                // could make the next one measure a whole step.
+                if (!slept) {
+                    locIdleWaitMs = idleWaitMilliseconds(stepLength - locStepAccumulator, stepLength);
+                }
             }
         }
     } else {
         step(device, static_cast<float>(time), elapsed);
         app->idle(device);
     }
-    Lock lock;
     ++s.myFrameCount;
 }
 
 HRESULT mainLoop() {
     State& s = state();
     if (s.myInsideDeviceEvent || s.myInsideMainLoop) {
-        if (s.myExitCode == 0 || s.myExitCode == 11) {
-            s.myExitCode = 1;
-        }
+        markLoopFailed();
         return E_FAIL;
     }
     s.myInsideMainLoop = true;
@@ -733,9 +727,7 @@ HRESULT mainLoop() {
         return E_FAIL;
     }
     if (!s.myInitialised || !s.myWindow || !s.myDevice) {
-        if (s.myExitCode == 0 || s.myExitCode == 11) {
-            s.myExitCode = 1;
-        }
+        markLoopFailed();
         s.myInsideMainLoop = false;
         return E_FAIL;
     }
@@ -750,6 +742,10 @@ HRESULT mainLoop() {
         } else {
             msg.message = WM_NULL;
             renderEnvironment();
+            MSG waiting;
+            if (locIdleWaitMs > 0 && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
+                Sleep(locIdleWaitMs);
+            }
         }
     }
     s.myInsideMainLoop = false;
@@ -830,18 +826,18 @@ LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SYSKEYDOWN:
-        if (wParam == static_cast<WPARAM>(0x0D) && (lParam & KF_ALTDOWN_BIT)) {
+        if (wParam == static_cast<WPARAM>(VK_RETURN) && (lParam & KF_ALTDOWN_BIT)) {
             pause(true, true);
             toggleFullScreen(true);
             pause(false, false);
             return 0;
         }
-        if (wParam == static_cast<WPARAM>(0x79)) {  // F10: no system menu
+        if (wParam == static_cast<WPARAM>(VK_F10)) {  // no system menu
             return 0;
         }
         break;
     case WM_SYSKEYUP:
-        if (wParam == static_cast<WPARAM>(0x79)) {
+        if (wParam == static_cast<WPARAM>(VK_F10)) {
             return 0;
         }
         break;
@@ -863,27 +859,22 @@ LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int getExitCode() {
-    Lock lock;
     return state().myExitCode;
 }
 
 IDirect3DDevice9* getDevice() {
-    Lock lock;
     return state().myDevice;
 }
 
 IDirect3D9* getD3DObject() {
-    Lock lock;
     return state().myD3D;
 }
 
 HWND getWindow() {
-    Lock lock;
     return state().myWindow;
 }
 
 DeviceSettings getDeviceSettings() {
-    Lock lock;
     DeviceSettings settings;
     std::memset(&settings, 0, sizeof settings);
     if (state().myCurrentSettings) {
@@ -893,32 +884,26 @@ DeviceSettings getDeviceSettings() {
 }
 
 D3DCAPS9 getCaps() {
-    Lock lock;
     return state().myCaps;
 }
 
 bool isDeviceLost() {
-    Lock lock;
     return state().myDeviceLost;
 }
 
 bool isActive() {
-    Lock lock;
     return state().myActive;
 }
 
 bool isRenderingPaused() {
-    Lock lock;
     return state().myPauseRenderingCount > 0;
 }
 
 bool isTimePaused() {
-    Lock lock;
     return state().myPauseTimeCount > 0;
 }
 
 unsigned getFrameCount() {
-    Lock lock;
     return state().myFrameCount;
 }
 
@@ -927,13 +912,11 @@ unsigned getFrameCount() {
 namespace dxut {
 
 BackBufferSize getBackBufferSize() {
-    shell::Lock lock;
     const D3DSURFACE_DESC& desc = shell::state().myBackBufferDesc;
     return {static_cast<float>(desc.Width), static_cast<float>(desc.Height)};
 }
 
 DesktopSize getDesktopSize() {
-    shell::Lock lock;
     return {shell::state().myDesktopSize.width, shell::state().myDesktopSize.height};
 }
 

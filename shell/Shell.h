@@ -3,6 +3,12 @@
 // loss, reset, resizing and full-screen switches, the message loop and the
 // fixed-step frame loop. Device events go out through dxut::D3DResource;
 // everything else to the one dxut::IApp.
+//
+// Threading: the shell is single-threaded. Every operation here, the message
+// loop, every pass and step and every device event run on the thread that
+// created the window, and the shell's state takes no lock. The program
+// starts no other thread; nothing here may be called from one (whatever the
+// device's behaviour flags say).
 
 #include "platform/d3d9/D3D9.h"
 #include "shell/DeviceSettings.h"
@@ -20,6 +26,10 @@ constexpr HRESULT DXUTERR_RESETTINGDEVICE = static_cast<HRESULT>(0x80040906u);
 constexpr HRESULT DXUTERR_CREATINGDEVICEOBJECTS = static_cast<HRESULT>(0x80040907u);
 constexpr HRESULT DXUTERR_RESETTINGDEVICEOBJECTS = static_cast<HRESULT>(0x80040908u);
 constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
+
+// The exit code while the device is the reference rasterizer; a hardware
+// device sets it back to 0.
+constexpr int EXIT_CODE_REFERENCE_DEVICE = 11;
 
 struct BackBufferSize {
     float width;
@@ -45,7 +55,10 @@ void setCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScr
 HRESULT createWindow(const char* title);
 // app becomes the application the shell drives.
 HRESULT createDevice(bool windowed, IApp* app);
-// Runs until the window closes; 0 after a normal end.
+// Runs until the window closes; 0 after a normal end. When a fixed-step
+// pass ran no step and no message waits, it sleeps until shortly before the
+// next step is due (never more than half a step), so an idle window costs
+// little; the passes and their steps stay those of a loop that never sleeps.
 HRESULT mainLoop();
 void shutdown(int exitCode);
 

@@ -1,8 +1,10 @@
 #pragma once
 // The shell's one state record, reached only through the shell's
-// operations (shell/Shell.h).
+// operations (shell/Shell.h), on the shell's one thread. A shut-down resets
+// it by assignment, so every member needs a default here and must be safe
+// to drop by assignment (owned data is held by value).
 
-#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/d3d9/D3D9.h"
@@ -26,7 +28,7 @@ struct DeviceCombo {
 struct State {
     IDirect3D9* myD3D = nullptr;
     IDirect3DDevice9* myDevice = nullptr;
-    DeviceSettings* myCurrentSettings = nullptr;  // owned
+    std::optional<DeviceSettings> myCurrentSettings;
     D3DSURFACE_DESC myBackBufferDesc{};
     D3DCAPS9 myCaps{};
     HWND myWindow = nullptr;
@@ -71,9 +73,6 @@ struct State {
     std::vector<DeviceCombo> myCombos;
     Timer myTimer;
     unsigned myFrameCount = 0;
-
-    bool myLockFlag = true;
-    std::recursive_mutex myLock;
 };
 
 }  // namespace dxut::shell

@@ -6,6 +6,7 @@
 
 #include "core/String.h"
 #include "fs/Directory.h"
+#include "fs/FileSystem.h"
 #include "platform/os/Files.h"
 #include "win32/ActualRead.h"
 
@@ -84,3 +85,11 @@ void ActualFileSystemImpl::addFindData(const char* name, bool isDirectory, const
 }
 
 }  // namespace win32
+
+namespace fs {
+
+IFileSystemImpl& disk() {
+    return win32::ActualFileSystemImpl::instance();
+}
+
+}  // namespace fs

@@ -26,6 +26,7 @@ protected:
 TEST_F(DiskFileSystemTest, CurrentFileSystemIsTheDiskUntilMounted) {
     ASSERT_EQ(fs::locImpl, nullptr);
     EXPECT_EQ(fs::impl(), &win32::ActualFileSystemImpl::instance());
+    EXPECT_EQ(&fs::disk(), &win32::ActualFileSystemImpl::instance());
     EXPECT_EQ(win32::ActualFileSystemImpl::instance().myLogFlags, 2u);
 }
 

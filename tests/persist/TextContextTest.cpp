@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 
@@ -61,6 +63,70 @@ TEST_F(TextContextTest, FormatsNumbers) {
     EXPECT_STREQ(context.getString("A", 1, "f", nullptr), "0.750000");
     EXPECT_STREQ(context.getString("A", 1, "v", nullptr), "1.000000 -0.750000 2.250000");
     EXPECT_STREQ(context.getString("A", 1, "i", nullptr), "1 -2 3 -4");
+}
+
+// Every typed pair: the text the setter stores, the value the getter reads
+// back, and the default when nothing is stored.
+TEST_F(TextContextTest, EveryTypedPairWritesItsFormatAndReadsItBack) {
+    using I3 = std::array<std::int32_t, 3>;
+    using I4 = std::array<std::int32_t, 4>;
+    using D2 = std::array<double, 2>;
+    struct Case {
+        const char* name;
+        std::function<void(persist::TextContext&)> set;
+        const char* text;
+        std::function<bool(persist::TextContext&, const char* member)> readsBack;
+    };
+    const Case cases[] = {
+        {"int", [](auto& c) { c.setInt("A", 1, "v", -2147483647 - 1); }, "-2147483648",
+         [](auto& c, const char* m) { return c.getInt("A", 1, m, 5) == -2147483647 - 1; }},
+        {"float", [](auto& c) { c.setFloat("A", 1, "v", 1e30f); }, "1000000015047466219876688855040.000000",
+         [](auto& c, const char* m) { return c.getFloat("A", 1, m, 5.0f) == 1e30f; }},
+        {"double", [](auto& c) { c.setDouble("A", 1, "v", -0.1); }, "-0.100000",
+         [](auto& c, const char* m) { return c.getDouble("A", 1, m, 5.0) == -0.1; }},
+        {"int2", [](auto& c) { c.setInt2("A", 1, "v", core::Vec2i{-3, 4}); }, "-3 4",
+         [](auto& c, const char* m) { return c.getInt2("A", 1, m, core::Vec2i{5, 5}) == core::Vec2i{-3, 4}; }},
+        {"int2 alt", [](auto& c) { c.setInt2Alt("A", 1, "v", core::Vec2i{7, -8}); }, "7 -8",
+         [](auto& c, const char* m) { return c.getInt2Alt("A", 1, m, core::Vec2i{5, 5}) == core::Vec2i{7, -8}; }},
+        {"float2", [](auto& c) { c.setFloat2("A", 1, "v", core::Vec2f{0.5f, -1.25f}); }, "0.500000 -1.250000",
+         [](auto& c, const char* m) {
+             return c.getFloat2("A", 1, m, core::Vec2f{5, 5}) == core::Vec2f{0.5f, -1.25f};
+         }},
+        {"double2", [](auto& c) { c.setDouble2("A", 1, "v", D2{2.5, -1e-7}); }, "2.500000 -0.000000",
+         [](auto& c, const char* m) { return c.getDouble2("A", 1, m, D2{5, 5}) == D2{2.5, -0.0}; }},
+        {"int3", [](auto& c) { c.setInt3("A", 1, "v", I3{1, -2, 3}); }, "1 -2 3",
+         [](auto& c, const char* m) { return c.getInt3("A", 1, m, I3{5, 5, 5}) == I3{1, -2, 3}; }},
+        {"float3", [](auto& c) { c.setFloat3("A", 1, "v", core::Vec3f{1.0f, -0.75f, 2.25f}); },
+         "1.000000 -0.750000 2.250000",
+         [](auto& c, const char* m) {
+             return c.getFloat3("A", 1, m, core::Vec3f{5, 5, 5}) == core::Vec3f{1.0f, -0.75f, 2.25f};
+         }},
+        {"int4", [](auto& c) { c.setInt4("A", 1, "v", I4{1, -2, 3, -4}); }, "1 -2 3 -4",
+         [](auto& c, const char* m) { return c.getInt4("A", 1, m, I4{5, 5, 5, 5}) == I4{1, -2, 3, -4}; }},
+        {"float4", [](auto& c) { c.setFloat4("A", 1, "v", core::Vec4f{0.25f, 0.5f, -8.0f, 100.0f}); },
+         "0.250000 0.500000 -8.000000 100.000000",
+         [](auto& c, const char* m) {
+             return c.getFloat4("A", 1, m, core::Vec4f{5, 5, 5, 5}) == core::Vec4f{0.25f, 0.5f, -8.0f, 100.0f};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        persist::TextContext context;
+        c.set(context);
+        EXPECT_STREQ(context.getString("A", 1, "v", nullptr), c.text);
+        EXPECT_TRUE(c.readsBack(context, "v"));
+        // Stored as text: the same text set as a string reads back the same.
+        context.setString("A", 1, "s", c.text);
+        EXPECT_TRUE(c.readsBack(context, "s"));
+        EXPECT_FALSE(c.readsBack(context, "missing")) << "a missing value gives the default";
+    }
+    // The widest double still fits: all 309 digits and the decimals.
+    persist::TextContext context;
+    context.setDouble("A", 1, "v", -1.7976931348623157e308);
+    const std::string widest = context.getString("A", 1, "v", "");
+    EXPECT_EQ(widest.size(), 317u);
+    EXPECT_EQ(widest.rfind("-17976931348623157", 0), 0u);
+    EXPECT_EQ(context.getDouble("A", 1, "v", 0.0), -1.7976931348623157e308);
 }
 
 // A locale with a decimal comma must change neither what is written nor

@@ -2,6 +2,8 @@
 // Alt+Enter, resizing, closing.
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "platform/win/EventInjection.h"
@@ -287,4 +289,86 @@ TEST_F(LifeCycleTest, DeactivationInFullScreenPausesUntilReactivated) {
     EXPECT_TRUE(dxut::shell::isActive());
     EXPECT_FALSE(dxut::shell::isRenderingPaused());
     EXPECT_FALSE(dxut::shell::isTimePaused());
+}
+
+namespace {
+
+// Tries to create a window from inside every device event it receives.
+class ReentrantResource : public dxut::D3DResource {
+public:
+    ReentrantResource() : dxut::D3DResource("reentrant") {}
+    bool onCreateDevice(IDirect3DDevice9*) override { return tryWindow(); }
+    bool onResetDevice(IDirect3DDevice9*) override { return tryWindow(); }
+    void onLostDevice() override { tryWindow(); }
+    void onDestroyDevice() override { tryWindow(); }
+
+    std::vector<HRESULT> myResults;
+
+private:
+    bool tryWindow() {
+        myResults.push_back(dxut::shell::createWindow("inside an event"));
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(LifeCycleTest, DeviceEventsAreMarkedOnlyWhileTheyRun) {
+    ReentrantResource reentrant;
+    ASSERT_EQ(start(), S_OK);
+    ASSERT_EQ(dxut::shell::toggleFullScreen(false), S_OK);  // lost and reset
+    EXPECT_EQ(reentrant.myResults, (std::vector<HRESULT>{E_FAIL, E_FAIL, E_FAIL, E_FAIL}));
+    // Outside the events nothing is refused: the loop runs and ends.
+    myApp.myOnMove = [](int moves) {
+        if (moves == 2) {
+            dxut::shell::shutdown(0);
+        }
+    };
+    myClock.setAdvancePerRead(10000);
+    EXPECT_EQ(dxut::shell::mainLoop(), S_OK);
+    // The shut-down's lost and destroy events were marked too.
+    EXPECT_EQ(reentrant.myResults.size(), 6u);
+    for (HRESULT hr : reentrant.myResults) {
+        EXPECT_EQ(hr, E_FAIL);
+    }
+}
+
+TEST_F(LifeCycleTest, ShutdownResetsTheWholeStateButTheExitCode) {
+    ASSERT_EQ(start(false), S_OK);
+    const dxut::DesktopSize desktop = dxut::getDesktopSize();
+    dxut::shell::pause(true, true);
+    dxut::shell::pause(true, true);
+    dxut::shell::wndProc(dxut::shell::getWindow(), WM_ACTIVATEAPP, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        myClock.advance(10000);
+        dxut::shell::renderEnvironment();
+    }
+    ASSERT_GT(dxut::shell::getFrameCount(), 0u);
+    dxut::shell::shutdown(7);
+
+    EXPECT_EQ(dxut::shell::getExitCode(), 7);
+    EXPECT_EQ(dxut::getDesktopSize().width, desktop.width);
+    EXPECT_EQ(dxut::getDesktopSize().height, desktop.height);
+    EXPECT_EQ(dxut::shell::getDevice(), nullptr);
+    EXPECT_EQ(dxut::shell::getD3DObject(), nullptr);
+    EXPECT_EQ(dxut::shell::getWindow(), nullptr);
+    EXPECT_FALSE(dxut::shell::isDeviceLost());
+    EXPECT_TRUE(dxut::shell::isActive());
+    EXPECT_FALSE(dxut::shell::isRenderingPaused());
+    EXPECT_FALSE(dxut::shell::isTimePaused());
+    EXPECT_EQ(dxut::shell::getFrameCount(), 0u);
+    EXPECT_EQ(dxut::getBackBufferSize().width, 0.0f);
+    const dxut::shell::DeviceSettings settings = dxut::shell::getDeviceSettings();
+    const dxut::shell::DeviceSettings zero{};
+    EXPECT_EQ(std::memcmp(&settings, &zero, sizeof settings), 0);
+
+    // A new shell starts from the beginning: the first step at time 0.
+    stop();
+    ASSERT_EQ(start(), S_OK);
+    for (int i = 0; i < 3; ++i) {
+        myClock.advance(10000);
+        dxut::shell::renderEnvironment();
+    }
+    ASSERT_FALSE(myApp.myMoves.empty());
+    EXPECT_EQ(myApp.myMoves[0].time, 0.0);
 }

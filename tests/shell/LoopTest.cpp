@@ -1,6 +1,7 @@
 // The fixed-step loop on a controllable clock.
 
 #include <cmath>
+#include <cstdlib>
 
 #include "ShellFixture.h"
 
@@ -199,4 +200,120 @@ TEST_F(ShellTest, VariableStepRunsOneStepAndIdleEveryPass) {
     ASSERT_EQ(myApp.myMoves.size(), 3u);
     EXPECT_EQ(myApp.myIdles, 3);
     EXPECT_FLOAT_EQ(myApp.myMoves[2].elapsed, 0.04f);
+}
+
+namespace {
+
+// One run of the message loop on a clock that moves only while the
+// application works: every idle call takes IDLE_TICKS, every frame render
+// RENDER_TICKS (1 MHz).
+constexpr LONGLONG IDLE_TICKS = 200;
+constexpr LONGLONG RENDER_TICKS = 3000;
+constexpr int LOOP_STEPS = 120;
+constexpr int PASS_LIMIT = 100000;
+
+struct LoopRun {
+    std::vector<shelltest::TestApp::Move> moves;
+    std::vector<LONGLONG> wallAtMove;  // the clock at each frame move
+    int idles = 0;
+    std::vector<DWORD> sleeps;
+};
+
+class IdleWaitTest : public ShellTest {
+protected:
+    // keepQueueBusy leaves a message waiting after every idle call, so the
+    // loop never finds the queue empty and never waits.
+    LoopRun runLoop(bool sleepAdvances, bool keepQueueBusy, bool inactive = false) {
+        LoopRun run;
+        platform::ManualClock clock;
+        clock.setSleepAdvances(sleepAdvances);
+        platform::setClock(&clock);
+        myApp = shelltest::TestApp();
+        EXPECT_EQ(start(), S_OK);
+        if (inactive) {
+            dxut::shell::wndProc(dxut::shell::getWindow(), WM_ACTIVATEAPP, 0, 0);
+        }
+        myApp.myOnIdle = [&] {
+            clock.advance(IDLE_TICKS);
+            if (keepQueueBusy) {
+                PostMessageA(dxut::shell::getWindow(), WM_NULL, 0, 0);
+            }
+        };
+        myApp.myOnRender = [&] { clock.advance(RENDER_TICKS); };
+        // A loop that drops its passes would never reach its last step.
+        int passes = 0;
+        myApp.myOnPass = [&] {
+            if (++passes == PASS_LIMIT) {
+                ADD_FAILURE() << "no end after " << passes << " passes";
+                dxut::shell::shutdown(0);
+            }
+        };
+        myApp.myOnMove = [&](int moves) {
+            run.wallAtMove.push_back(clock.counter());
+            if (moves == LOOP_STEPS) {
+                dxut::shell::shutdown(0);
+            }
+        };
+        clock.clearSleeps();
+        EXPECT_EQ(dxut::shell::mainLoop(), S_OK);
+        run.moves = myApp.myMoves;
+        run.idles = myApp.myIdles;
+        run.sleeps = clock.sleeps();
+        stop();
+        myApp = shelltest::TestApp();
+        platform::setClock(&myClock);
+        return run;
+    }
+
+    static void expectSameSteps(const LoopRun& a, const LoopRun& b) {
+        ASSERT_EQ(a.moves.size(), static_cast<std::size_t>(LOOP_STEPS));
+        ASSERT_EQ(b.moves.size(), a.moves.size());
+        for (std::size_t i = 0; i < a.moves.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a.moves[i].time, b.moves[i].time);
+            EXPECT_EQ(a.moves[i].elapsed, b.moves[i].elapsed);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(IdleWaitTest, SleepingChangesNeitherTheStepsNorWhenTheyRun) {
+    const LoopRun busy = runLoop(false, true);
+    EXPECT_TRUE(busy.sleeps.empty()) << "a waiting message never lets the loop sleep";
+
+    // A sleep that takes no time: the loop reads the same clock values, so
+    // everything matches, down to the clock at each step.
+    const LoopRun recorded = runLoop(false, false);
+    EXPECT_FALSE(recorded.sleeps.empty());
+    expectSameSteps(busy, recorded);
+    EXPECT_EQ(recorded.wallAtMove, busy.wallAtMove);
+    EXPECT_EQ(recorded.idles, busy.idles);
+
+    // A sleep that takes its time: the same steps, each one within an idle
+    // call of its time in the busy loop (a dropped pass would put every
+    // later step a whole step late), with far fewer idle passes.
+    const LoopRun slept = runLoop(true, false);
+    expectSameSteps(busy, slept);
+    ASSERT_EQ(slept.wallAtMove.size(), busy.wallAtMove.size());
+    for (std::size_t i = 0; i < busy.wallAtMove.size(); ++i) {
+        EXPECT_LE(std::llabs(slept.wallAtMove[i] - busy.wallAtMove[i]), IDLE_TICKS) << "step " << i;
+    }
+    EXPECT_LT(slept.idles * 5, busy.idles);
+    for (const LoopRun* run : {&recorded, &slept}) {
+        for (DWORD ms : run->sleeps) {
+            EXPECT_GE(ms, 1u);
+            EXPECT_LE(ms, 8u) << "never more than half a step";
+        }
+    }
+}
+
+TEST_F(IdleWaitTest, PassesThatSleptFirstAddNoWait) {
+    // Inactive: every pass already sleeps half a step, and only that.
+    const LoopRun run = runLoop(true, false, true);
+    ASSERT_FALSE(run.sleeps.empty());
+    for (DWORD ms : run.sleeps) {
+        EXPECT_EQ(ms, 8u);
+    }
+    EXPECT_EQ(run.moves.size(), static_cast<std::size_t>(LOOP_STEPS));
 }

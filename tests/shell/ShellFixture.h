@@ -48,7 +48,13 @@ private:
 
 class TestApp : public dxut::IApp {
 public:
-    bool useFixedTimeStep() override { return myFixed; }
+    // Called at least once in every pass of the loop.
+    bool useFixedTimeStep() override {
+        if (myOnPass) {
+            myOnPass();
+        }
+        return myFixed;
+    }
     float fixedTimeStep() override { return 0.016666668f; }
     bool isDeviceAcceptable(const D3DCAPS9*, D3DFORMAT, D3DFORMAT, bool) override { return true; }
     bool modifyDeviceSettings(const D3DCAPS9*, dxut::shell::DeviceSettings* settings) override {
@@ -67,6 +73,9 @@ public:
     }
     bool frameRender(double, float, IDirect3DDevice9* device) override {
         ++myRenders;
+        if (myOnRender) {
+            myOnRender();
+        }
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, myColour, 1.0f, 0);
         return myPresent;
     }
@@ -74,7 +83,12 @@ public:
         myMessages.push_back({message, wParam});
         return 0;
     }
-    void idle(IDirect3DDevice9*) override { ++myIdles; }
+    void idle(IDirect3DDevice9*) override {
+        ++myIdles;
+        if (myOnIdle) {
+            myOnIdle();
+        }
+    }
 
     struct Move {
         double time;
@@ -97,6 +111,9 @@ public:
     std::vector<Move> myMoves;
     std::vector<Message> myMessages;
     std::function<void(int)> myOnMove;
+    std::function<void()> myOnRender;
+    std::function<void()> myOnIdle;
+    std::function<void()> myOnPass;
 };
 
 // Installs a manual clock (1 MHz) and tears the shell down after the test.

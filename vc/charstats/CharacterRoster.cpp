@@ -7,8 +7,9 @@
 
 #include "core/Log.h"
 #include "core/UserDataPath.h"
+#include "fs/FileSystem.h"
+#include "persist/LoadForUpdate.h"
 #include "persist/TextContext.h"
-#include "platform/os/Files.h"
 
 namespace dwek::vc {
 
@@ -25,7 +26,7 @@ void keepAside(const char* path) {
         if (i > 0) {
             aside += std::to_string(i);
         }
-        if (platform::fileExists(aside.c_str())) {
+        if (fs::disk().exists(aside.c_str())) {
             continue;
         }
         if (std::rename(path, aside.c_str()) == 0) {
@@ -54,11 +55,8 @@ model::Character& CharacterRoster::loadFrom(const char* path) {
     myLiving.clear();
     myFallen.clear();
     persist::TextContext context;
-    const bool loaded = path != nullptr && path[0] != '\0' && context.load(path, true, false);
     std::set<std::uint32_t> ids;
-    if (loaded) {
-        context.getAllKeys("Character", ids);
-    }
+    const bool unreadable = persist::loadForUpdate(context, path, "Character", ids) == persist::Stored::UNREADABLE;
     for (const std::uint32_t id : ids) {
         model::Character c;
         c.myWord = id & ~model::Character::ALIVE_BIT;
@@ -66,9 +64,7 @@ model::Character& CharacterRoster::loadFrom(const char* path) {
         const int key = -static_cast<int>(c.myStats.rank().myScore);
         (c.isAlive() ? myLiving : myFallen).emplace(key, c);
     }
-    std::int64_t mtime = 0;
-    std::uint64_t size = 0;
-    if (ids.empty() && path != nullptr && path[0] != '\0' && platform::fileStat(path, mtime, size) && size > 0) {
+    if (unreadable) {
         keepAside(path);
     }
     if (myLiving.empty()) {
