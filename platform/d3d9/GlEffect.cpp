@@ -8,8 +8,6 @@
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/D3DXBuffer.h"
 #include "platform/d3d9/GlFixedFunction.h"
-#include "platform/record/RecordingDevice.h"
-#include "platform/record/RecordingEffect.h"
 
 namespace platform {
 
@@ -89,10 +87,10 @@ GlEffect::~GlEffect() {
     }
     for (Technique& t : myTechniques) {
         for (Pass& p : t.myPasses) {
-            if (myDevice->state().myProgram == p.myProgram) {
-                myDevice->useProgram(0);
+            if (p.myProgram) {
+                myDevice->programDeleted(p.myProgram);
+                glDeleteProgram(p.myProgram);
             }
-            glDeleteProgram(p.myProgram);
         }
     }
     delete mySavedState;
@@ -108,6 +106,10 @@ ULONG GlEffect::Release() {
 }
 
 GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string& errors) {
+    if (desc.mySamplers.size() > GL_STATE_STAGES) {
+        errors += "effect: more samplers than texture stages\n";
+        return nullptr;
+    }
     GlEffect* e = new GlEffect(device, desc);
     std::string uniforms;
     for (const EffectParameter& p : desc.myParameters) {
@@ -125,6 +127,13 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
     }
     for (const EffectSampler& s : desc.mySamplers) {
         uniforms += std::string("uniform ") + (s.myVolume ? "sampler3D " : "sampler2D ") + s.myName + ";\n";
+        int parameter = -1;
+        for (std::size_t i = 0; i < desc.myParameters.size(); ++i) {
+            if (desc.myParameters[i].myName == s.myTexture) {
+                parameter = static_cast<int>(i);
+            }
+        }
+        e->mySamplerParameters.push_back(parameter);
     }
     for (const EffectTechnique& t : desc.myTechniques) {
         Technique technique;
@@ -161,7 +170,8 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
                 e->Release();
                 return nullptr;
             }
-            glUseProgram(pass.myProgram);
+            device->programLinked(pass.myProgram);
+            device->bindProgram(pass.myProgram);
             for (std::size_t i = 0; i < desc.mySamplers.size(); ++i) {
                 glUniform1i(glGetUniformLocation(pass.myProgram, desc.mySamplers[i].myName.c_str()),
                             static_cast<GLint>(i));
@@ -172,12 +182,6 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
             technique.myPasses.push_back(pass);
         }
         e->myTechniques.push_back(technique);
-    }
-    glUseProgram(0);
-    if (desc.mySamplers.size() > GL_STATE_STAGES) {
-        errors += "effect: more samplers than texture stages\n";
-        e->Release();
-        return nullptr;
     }
     return e;
 }
@@ -243,7 +247,7 @@ HRESULT GlEffect::CommitChanges() {
 
 void GlEffect::_apply(bool all) {
     const Pass& p = myTechniques[myTechnique].myPasses[static_cast<std::size_t>(myPass)];
-    glUseProgram(p.myProgram);
+    myDevice->bindProgram(p.myProgram);
     for (std::size_t i = 0; i < myParameters.size(); ++i) {
         Parameter& param = myParameters[i];
         if (!all && !param.myChanged) {
@@ -274,14 +278,10 @@ void GlEffect::_apply(bool all) {
         }
         param.myChanged = false;
     }
-    for (DWORD unit = 0; unit < myDesc.mySamplers.size(); ++unit) {
-        IDirect3DBaseTexture9* t = nullptr;
-        for (const Parameter& param : myParameters) {
-            if (param.myDecl.myName == myDesc.mySamplers[unit].myTexture) {
-                t = param.myTexture;
-            }
-        }
-        myDevice->SetTexture(unit, t);
+    for (DWORD unit = 0; unit < mySamplerParameters.size(); ++unit) {
+        const int parameter = mySamplerParameters[unit];
+        myDevice->SetTexture(unit, parameter >= 0 ? myParameters[static_cast<std::size_t>(parameter)].myTexture
+                                                  : nullptr);
     }
 }
 
@@ -364,9 +364,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID data, UINT size, cons
     if (errors) {
         *errors = nullptr;
     }
-    platform::GlDevice* gl = dynamic_cast<platform::GlDevice*>(device);
-    platform::RecordingDevice* recording = dynamic_cast<platform::RecordingDevice*>(device);
-    if ((!gl && !recording) || !data || size == 0 || !effect) {
+    if (!device || !data || size == 0 || !effect) {
         return D3DERR_INVALIDCALL;
     }
     *effect = nullptr;
@@ -376,11 +374,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID data, UINT size, cons
     ID3DXEffect* e = nullptr;
     if (platform::EffectParser::preprocess(static_cast<const char*>(data), size, defines, include, text, log) &&
         platform::EffectParser::parse(text, desc, log)) {
-        if (gl) {
-            e = platform::GlEffect::create(gl, desc, log);
-        } else {
-            e = new platform::RecordingEffect(recording, desc);
-        }
+        e = device->createEffect(desc, log);
     }
     if (!e) {
         if (errors) {

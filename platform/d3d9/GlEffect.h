@@ -64,6 +64,8 @@ private:
     EffectDesc myDesc;
     std::vector<Parameter> myParameters;
     std::vector<Technique> myTechniques;
+    // The texture parameter each sampler reads, -1 for none.
+    std::vector<int> mySamplerParameters;
     std::size_t myTechnique = 0;
     ULONG myRefs = 1;
     bool myInBegin = false;

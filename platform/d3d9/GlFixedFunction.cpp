@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "core/Log.h"
 
 namespace platform {
@@ -138,6 +140,7 @@ GlFixedFunction::~GlFixedFunction() = default;
 void GlFixedFunction::destroy() {
     glDeleteProgram(myProgram);
     myProgram = 0;
+    myHasSent = false;
 }
 
 bool GlFixedFunction::create() {
@@ -149,6 +152,7 @@ bool GlFixedFunction::create() {
     }
     myPretransformed = glGetUniformLocation(myProgram, "uPretransformed");
     myTarget = glGetUniformLocation(myProgram, "uTarget");
+    myFlip = glGetUniformLocation(myProgram, "uFlip");
     myTexKind = glGetUniformLocation(myProgram, "uTexKind");
     myColourOp = glGetUniformLocation(myProgram, "uColourOp");
     myAlphaOp = glGetUniformLocation(myProgram, "uAlphaOp");
@@ -163,21 +167,53 @@ bool GlFixedFunction::create() {
 
 void GlFixedFunction::apply(const GlState& state, bool pretransformed, const float target[4], float flip,
                             int textureKind) {
-    glUniform1i(myPretransformed, pretransformed ? 1 : 0);
-    glUniform4f(myTarget, target[0], target[1], target[2], target[3]);
-    glUniform1f(glGetUniformLocation(myProgram, "uFlip"), flip);
-    glUniform1i(myTexKind, textureKind);
+    Values v;
+    v.myPretransformed = pretransformed ? 1 : 0;
+    std::memcpy(v.myTarget, target, sizeof v.myTarget);
+    v.myFlip = flip;
+    v.myTexKind = textureKind;
     const DWORD* s = state.myStage[0];
-    glUniform3i(myColourOp, static_cast<GLint>(s[D3DTSS_COLOROP]), static_cast<GLint>(s[D3DTSS_COLORARG1]),
-                static_cast<GLint>(s[D3DTSS_COLORARG2]));
-    glUniform3i(myAlphaOp, static_cast<GLint>(s[D3DTSS_ALPHAOP]), static_cast<GLint>(s[D3DTSS_ALPHAARG1]),
-                static_cast<GLint>(s[D3DTSS_ALPHAARG2]));
-    const DWORD f = state.myRender[D3DRS_TEXTUREFACTOR];
-    glUniform4f(myFactor, static_cast<float>((f >> 16) & 0xFF) / 255.0f, static_cast<float>((f >> 8) & 0xFF) / 255.0f,
-                static_cast<float>(f & 0xFF) / 255.0f, static_cast<float>((f >> 24) & 0xFF) / 255.0f);
-    glUniform3i(myAlphaTest, state.myRender[D3DRS_ALPHATESTENABLE] ? 1 : 0,
-                static_cast<GLint>(state.myRender[D3DRS_ALPHAFUNC]),
-                static_cast<GLint>(state.myRender[D3DRS_ALPHAREF] & 0xFF));
+    v.myColourOp[0] = static_cast<int>(s[D3DTSS_COLOROP]);
+    v.myColourOp[1] = static_cast<int>(s[D3DTSS_COLORARG1]);
+    v.myColourOp[2] = static_cast<int>(s[D3DTSS_COLORARG2]);
+    v.myAlphaOp[0] = static_cast<int>(s[D3DTSS_ALPHAOP]);
+    v.myAlphaOp[1] = static_cast<int>(s[D3DTSS_ALPHAARG1]);
+    v.myAlphaOp[2] = static_cast<int>(s[D3DTSS_ALPHAARG2]);
+    v.myFactor = state.myRender[D3DRS_TEXTUREFACTOR];
+    v.myAlphaTest[0] = state.myRender[D3DRS_ALPHATESTENABLE] ? 1 : 0;
+    v.myAlphaTest[1] = static_cast<int>(state.myRender[D3DRS_ALPHAFUNC]);
+    v.myAlphaTest[2] = static_cast<int>(state.myRender[D3DRS_ALPHAREF] & 0xFF);
+    const bool all = !myHasSent;
+    const Values& was = mySent;
+    if (all || v.myPretransformed != was.myPretransformed) {
+        glUniform1i(myPretransformed, v.myPretransformed);
+    }
+    if (all || std::memcmp(v.myTarget, was.myTarget, sizeof v.myTarget) != 0) {
+        glUniform4fv(myTarget, 1, v.myTarget);
+    }
+    if (all || v.myFlip != was.myFlip) {
+        glUniform1f(myFlip, v.myFlip);
+    }
+    if (all || v.myTexKind != was.myTexKind) {
+        glUniform1i(myTexKind, v.myTexKind);
+    }
+    if (all || std::memcmp(v.myColourOp, was.myColourOp, sizeof v.myColourOp) != 0) {
+        glUniform3iv(myColourOp, 1, v.myColourOp);
+    }
+    if (all || std::memcmp(v.myAlphaOp, was.myAlphaOp, sizeof v.myAlphaOp) != 0) {
+        glUniform3iv(myAlphaOp, 1, v.myAlphaOp);
+    }
+    if (all || v.myFactor != was.myFactor) {
+        const DWORD f = v.myFactor;
+        glUniform4f(myFactor, static_cast<float>((f >> 16) & 0xFF) / 255.0f,
+                    static_cast<float>((f >> 8) & 0xFF) / 255.0f, static_cast<float>(f & 0xFF) / 255.0f,
+                    static_cast<float>((f >> 24) & 0xFF) / 255.0f);
+    }
+    if (all || std::memcmp(v.myAlphaTest, was.myAlphaTest, sizeof v.myAlphaTest) != 0) {
+        glUniform3iv(myAlphaTest, 1, v.myAlphaTest);
+    }
+    mySent = v;
+    myHasSent = true;
 }
 
 }  // namespace platform

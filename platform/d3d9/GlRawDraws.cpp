@@ -61,12 +61,8 @@ void GlRawDraws::draw(const void* vertices, UINT vertexCount, const DWORD* indic
 
 void GlRawDraws::finish() {
     glFinish();
-    // The device re-points its attributes and program at its next draw.
-    IDirect3DStateBlock9* block = nullptr;
-    if (SUCCEEDED(myDevice->CreateStateBlock(D3DSBT_ALL, &block))) {
-        block->Apply();
-        block->Release();
-    }
+    // The device re-points its attributes and binds its program again.
+    myDevice->glStateChanged();
 }
 
 }  // namespace platform
