@@ -262,7 +262,6 @@ GlDevice::GlDevice(Window* window, void* context, DWORD behaviourFlags)
     }
     _forgetBindings();
     myFixed.create();
-    myBound.myProgram = UNKNOWN_NAME;
     glGenSamplers(static_cast<GLsizei>(GL_STATE_STAGES), mySamplers);
     glGenBuffers(1, &myStreamVertices.myName);
     glGenBuffers(1, &myStreamIndices.myName);
@@ -1032,19 +1031,22 @@ void GlDevice::_applyState() {
             glDisable(GL_CULL_FACE);
         }
     }
-    const unsigned program = myState.myProgram ? myState.myProgram : myFixed.program();
-    if (dirty & DIRTY_PROGRAM) {
-        bindProgram(program);
-        if (program != myAppliedProgram) {
-            // Fixed-function and effect programs put the stages on
-            // different units.
-            if ((program == myFixed.program()) != (myAppliedProgram == myFixed.program())) {
-                myDirtyTextures = ALL_STAGES;
-            }
-            myAppliedProgram = program;
+    const bool fixed = myState.myProgram == 0;
+    if (fixed != myAppliedFixed) {
+        // Fixed-function and effect programs put the stages on different
+        // units.
+        myDirtyTextures = ALL_STAGES;
+        myAppliedFixed = fixed;
+        myAppliedProgram = UNKNOWN_NAME;
+        myDirty |= DIRTY_PROGRAM | DIRTY_CONSTANTS;
+    }
+    if (!fixed && (myDirty & DIRTY_PROGRAM)) {
+        bindProgram(myState.myProgram);
+        if (myState.myProgram != myAppliedProgram) {
+            myAppliedProgram = myState.myProgram;
             myAppliedUniforms = -1;
             for (std::size_t i = 0; i < myPrograms.size(); ++i) {
-                if (myPrograms[i].myProgram == program) {
+                if (myPrograms[i].myProgram == myAppliedProgram) {
                     myAppliedUniforms = static_cast<int>(i);
                 }
             }
@@ -1058,14 +1060,15 @@ void GlDevice::_applyState() {
     if (myDirtyTextures) {
         _applyTextures();
     }
-    if (myDirty & DIRTY_CONSTANTS) {
+    if (myDirty & (DIRTY_CONSTANTS | (fixed ? DIRTY_PROGRAM : 0u))) {
         float target[4];
         float flip = 1.0f;
         targetTransform(target, flip);
-        if (myState.myProgram == 0) {
-            const IDirect3DBaseTexture9* t = myState.myTexture[0];
-            const int kind = t ? (const_cast<IDirect3DBaseTexture9*>(t)->GetType() == D3DRTYPE_VOLUMETEXTURE ? 2 : 1) : 0;
-            myFixed.apply(myState, myPretransformed, target, flip, kind);
+        if (fixed) {
+            // The fixed-function program is made for stage 0's set-up.
+            IDirect3DBaseTexture9* t = myState.myTexture[0];
+            const int kind = t ? (t->GetType() == D3DRTYPE_VOLUMETEXTURE ? 2 : 1) : 0;
+            myFixed.apply(myState, myPretransformed, target, flip, kind, myBound.myProgram);
         } else if (myAppliedUniforms >= 0) {
             ProgramUniforms& u = myPrograms[static_cast<std::size_t>(myAppliedUniforms)];
             if (!u.mySent || std::memcmp(u.mySentTarget, target, sizeof target) != 0) {

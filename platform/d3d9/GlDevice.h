@@ -230,10 +230,11 @@ protected:
         bool mySent = false;
     };
     std::vector<ProgramUniforms> myPrograms;
-    // The program the last draw used, and its entry in myPrograms (-1 for
-    // the fixed-function one).
+    // The effect program the last draw used and its entry in myPrograms,
+    // and whether that draw used the fixed-function program instead.
     unsigned myAppliedProgram = UNKNOWN_NAME;
     int myAppliedUniforms = -1;
+    bool myAppliedFixed = true;
     // What the attributes point at now: the streaming buffer with a stride,
     // or the streams.
     bool myLayoutStreaming = false;
