@@ -601,10 +601,16 @@ void GlDevice::forget(const void* resource) {
     for (GlStateBlock* b : myBlocks) {
         b->state().forget(resource);
     }
-    // A deleted texture is unbound from every unit, and its name may come
-    // back with the next texture: GL's bindings are unknown now.
-    _forgetBindings();
-    myLayoutDirty = true;
+    // GL unbinds a deleted texture from every unit, and its name may come
+    // back with the next texture.
+    for (unsigned u = 0; u < GL_STATE_STAGES; ++u) {
+        for (Binding* b : {&myBound.my2D[u], &myBound.my3D[u]}) {
+            if (b->myOwner == resource) {
+                *b = {};
+                myDirtyTextures = ALL_STAGES;
+            }
+        }
+    }
 }
 
 void GlDevice::_attachBlock(GlStateBlock* block) {
@@ -712,8 +718,8 @@ void GlDevice::glStateChanged() {
 void GlDevice::_forgetBindings() {
     myBound.myProgram = UNKNOWN_NAME;
     for (unsigned u = 0; u < GL_STATE_STAGES; ++u) {
-        myBound.my2D[u] = UNKNOWN_NAME;
-        myBound.my3D[u] = UNKNOWN_NAME;
+        myBound.my2D[u] = {};
+        myBound.my3D[u] = {};
         myBound.mySampler[u] = UNKNOWN_NAME;
     }
     myDirty |= DIRTY_PROGRAM;
@@ -730,12 +736,12 @@ void GlDevice::_activeUnit(unsigned unit) {
     }
 }
 
-void GlDevice::_bindTexture(unsigned unit, bool volume, unsigned name) {
-    unsigned& bound = volume ? myBound.my3D[unit] : myBound.my2D[unit];
-    if (bound != name) {
+void GlDevice::_bindTexture(unsigned unit, bool volume, unsigned name, const void* owner) {
+    Binding& bound = volume ? myBound.my3D[unit] : myBound.my2D[unit];
+    if (bound.myName != name) {
         _activeUnit(unit);
         glBindTexture(volume ? GL_TEXTURE_3D : GL_TEXTURE_2D, name);
-        bound = name;
+        bound = {name, owner};
     }
 }
 
@@ -1116,16 +1122,18 @@ void GlDevice::_applyTextures() {
         const unsigned name2D =
             t && !volume ? static_cast<GlTexture*>(static_cast<IDirect3DTexture9*>(t))->glName() : myBlack2D;
         const unsigned name3D = volume ? static_cast<GlVolumeTexture*>(t)->glName() : myBlack3D;
+        const void* owner2D = t && !volume ? t : nullptr;
+        const void* owner3D = volume ? t : nullptr;
         if (fixed) {
             // A program may not sample two kinds from one unit: the volume
             // of stage 0 has a unit of its own.
-            _bindTexture(0, false, name2D);
+            _bindTexture(0, false, name2D, owner2D);
             _bindSampler(0, mySamplers[0]);
-            _bindTexture(GlFixedFunction::VOLUME_UNIT, true, name3D);
+            _bindTexture(GlFixedFunction::VOLUME_UNIT, true, name3D, owner3D);
             _bindSampler(GlFixedFunction::VOLUME_UNIT, mySamplers[0]);
         } else {
-            _bindTexture(stage, false, name2D);
-            _bindTexture(stage, true, name3D);
+            _bindTexture(stage, false, name2D, owner2D);
+            _bindTexture(stage, true, name3D, owner3D);
             _bindSampler(stage, mySamplers[stage]);
         }
     }

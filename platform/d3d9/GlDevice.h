@@ -165,7 +165,8 @@ protected:
     void _applySampler(DWORD stage);
     // Binding helpers that skip what GL holds already.
     void _activeUnit(unsigned unit);
-    void _bindTexture(unsigned unit, bool volume, unsigned name);
+    // owner: the texture whose name it is, null for the black ones.
+    void _bindTexture(unsigned unit, bool volume, unsigned name, const void* owner);
     void _bindSampler(unsigned unit, unsigned sampler);
     // Forgets what GL holds, so that everything is bound again.
     void _forgetBindings();
@@ -211,11 +212,16 @@ protected:
     bool myLayoutDirty = true;
     // What GL holds now; UNKNOWN_NAME where it may hold anything.
     static constexpr unsigned UNKNOWN_NAME = ~0u;
+    struct Binding {
+        unsigned myName = UNKNOWN_NAME;
+        // The texture the name belongs to, so that its release forgets it.
+        const void* myOwner = nullptr;
+    };
     struct Bindings {
         unsigned myProgram = UNKNOWN_NAME;
         unsigned myActiveUnit = UNKNOWN_NAME;
-        unsigned my2D[GL_STATE_STAGES];
-        unsigned my3D[GL_STATE_STAGES];
+        Binding my2D[GL_STATE_STAGES];
+        Binding my3D[GL_STATE_STAGES];
         unsigned mySampler[GL_STATE_STAGES];
     };
     Bindings myBound;

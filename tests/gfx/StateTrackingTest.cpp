@@ -411,3 +411,19 @@ TEST_F(StateTrackingTest, DestinationAlphaOfTargetsWithoutAlphaIsOne) {
     }
     back->Release();
 }
+
+// GL unbinds a deleted texture, and drivers that reuse names at once hand
+// its name to the next one: a texture made after releasing the one drawn
+// with is bound and sampled all the same.
+TEST_F(StateTrackingTest, ATextureMadeAfterReleasingTheOneDrawnWithIsSampled) {
+    const D3DCOLOR colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (D3DCOLOR colour : colours) {
+        IDirect3DTexture9* t = texture(colour);
+        ASSERT_NE(t, nullptr);
+        clear(0xFF000000u);
+        myDevice->SetTexture(0, t);
+        quad(0, 0, 160, 120, 0xFFFFFFFFu);
+        EXPECT_TRUE(near(pixel(80, 60), colour & 0xFFFFFFu)) << std::hex << colour << ": " << pixel(80, 60);
+        t->Release();
+    }
+}
