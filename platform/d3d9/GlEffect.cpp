@@ -179,6 +179,7 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
             for (const EffectParameter& q : desc.myParameters) {
                 pass.myLocations.push_back(q.myFloats ? glGetUniformLocation(pass.myProgram, q.myName.c_str()) : -1);
             }
+            pass.mySent.assign(desc.myParameters.size(), 0);
             technique.myPasses.push_back(pass);
         }
         e->myTechniques.push_back(technique);
@@ -233,7 +234,7 @@ HRESULT GlEffect::BeginPass(UINT pass) {
             myDevice->SetSamplerState(unit, s.first, s.second);
         }
     }
-    _apply(true);
+    _apply();
     return S_OK;
 }
 
@@ -241,16 +242,16 @@ HRESULT GlEffect::CommitChanges() {
     if (myPass < 0) {
         return D3DERR_INVALIDCALL;
     }
-    _apply(false);
+    _apply();
     return S_OK;
 }
 
-void GlEffect::_apply(bool all) {
-    const Pass& p = myTechniques[myTechnique].myPasses[static_cast<std::size_t>(myPass)];
+void GlEffect::_apply() {
+    Pass& p = myTechniques[myTechnique].myPasses[static_cast<std::size_t>(myPass)];
     myDevice->bindProgram(p.myProgram);
     for (std::size_t i = 0; i < myParameters.size(); ++i) {
         Parameter& param = myParameters[i];
-        if (!all && !param.myChanged) {
+        if (p.mySent[i] == param.myVersion) {
             continue;
         }
         const int at = p.myLocations[i];
@@ -276,7 +277,7 @@ void GlEffect::_apply(bool all) {
         default:
             break;
         }
-        param.myChanged = false;
+        p.mySent[i] = param.myVersion;
     }
     for (DWORD unit = 0; unit < mySamplerParameters.size(); ++unit) {
         const int parameter = mySamplerParameters[unit];
@@ -337,7 +338,7 @@ HRESULT GlEffect::SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes) {
     }
     const UINT room = static_cast<UINT>(p->myDecl.myFloats) * 4;
     std::memcpy(p->myValues, data, bytes < room ? bytes : room);
-    p->myChanged = true;
+    ++p->myVersion;
     return S_OK;
 }
 
@@ -353,7 +354,7 @@ HRESULT GlEffect::SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* textur
         p->myTexture->Release();
     }
     p->myTexture = texture;
-    p->myChanged = true;
+    ++p->myVersion;
     return S_OK;
 }
 

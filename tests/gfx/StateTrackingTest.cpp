@@ -427,3 +427,44 @@ TEST_F(StateTrackingTest, ATextureMadeAfterReleasingTheOneDrawnWithIsSampled) {
         t->Release();
     }
 }
+
+// A parameter reaches every pass's program: set during one pass, it is
+// what the other pass draws with next, with or without CommitChanges.
+TEST_F(StateTrackingTest, AParameterSetInOnePassReachesTheOther) {
+    ID3DXEffect* effect = compile(std::string("float4 myColour;\nglsl {") + locPixelQuad +
+                                  "vec4 ps() { return myColour; }\nvec4 ps2() { return myColour.bgra; } }\n"
+                                  "technique T { pass { VertexShader = vs; PixelShader = ps; }\n"
+                                  "pass { VertexShader = vs; PixelShader = ps2; } }\n");
+    ASSERT_NE(effect, nullptr);
+    const D3DXVECTOR4 red = {1, 0, 0, 1};
+    const D3DXVECTOR4 green = {0, 1, 0, 1};
+    const D3DXVECTOR4 blue = {0, 0, 1, 1};
+    clear(0xFF000000u);
+    ASSERT_EQ(effect->SetVector("myColour", &red), S_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), S_OK);
+    ASSERT_EQ(passes, 2u);
+    effect->BeginPass(0);
+    quad(0, 0, 80, 120, 0xFFFFFFFFu);
+    effect->EndPass();
+    effect->BeginPass(1);
+    quad(80, 0, 160, 120, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 60), 0xFF0000u)) << "pass 0";
+    EXPECT_TRUE(near(pixel(120, 60), 0x0000FFu)) << "pass 1, swapped";
+    effect->SetVector("myColour", &green);
+    effect->CommitChanges();
+    quad(80, 0, 160, 120, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(120, 60), 0x00FF00u)) << "pass 1 after CommitChanges";
+    effect->EndPass();
+    effect->BeginPass(0);
+    quad(0, 0, 80, 120, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 60), 0x00FF00u)) << "pass 0 after pass 1's change";
+    effect->EndPass();
+    effect->SetVector("myColour", &blue);
+    effect->BeginPass(1);
+    quad(80, 0, 160, 120, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(120, 60), 0xFF0000u)) << "pass 1 after a change between passes";
+    effect->EndPass();
+    effect->End();
+    effect->Release();
+}
