@@ -34,7 +34,6 @@ public:
     // 1 2D, 2 volume. Answers the program, 0 when it cannot be compiled.
     unsigned apply(const GlState& state, bool pretransformed, const float target[4], float flip, int textureKind,
                    unsigned& bound);
-    int variantCount() const { return static_cast<int>(myVariants.size()); }
 
 private:
     // What a program is compiled for.
