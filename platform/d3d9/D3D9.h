@@ -3,6 +3,8 @@
 // The interfaces are abstract so that an OpenGL device and a recording
 // device can stand behind them; they carry no COM machinery beyond Release.
 
+#include <string>
+
 #include "platform/win/WinTypes.h"
 
 using D3DCOLOR = DWORD;
@@ -508,6 +510,12 @@ protected:
     virtual ~IDirect3D9() = default;
 };
 
+class ID3DXEffect;
+
+namespace platform {
+struct EffectDesc;
+}
+
 class IDirect3DDevice9 {
 public:
     virtual ULONG AddRef() = 0;
@@ -560,6 +568,10 @@ public:
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
                                            UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                            const void* vertices, UINT stride) = 0;
+
+    // The backend's effect for a parsed effect (D3DXCreateEffect's second
+    // half); null, with the reasons appended to errors, when it cannot be made.
+    virtual ID3DXEffect* createEffect(const platform::EffectDesc& desc, std::string& errors) = 0;
 
 protected:
     virtual ~IDirect3DDevice9() = default;

@@ -4,10 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/Log.h"
 #include "platform/d3d9/GlDirect3D.h"
+#include "platform/d3d9/GlEffect.h"
+#include "platform/d3d9/GlFormat.h"
 #include "platform/d3d9/GlIndexBuffer.h"
 #include "platform/d3d9/GlStateBlock.h"
 #include "platform/d3d9/GlTexture.h"
@@ -51,6 +54,22 @@ const GLenum locBlend[] = {
     GL_DST_COLOR,            // D3DBLEND_DESTCOLOR
     GL_ONE_MINUS_DST_COLOR,  // D3DBLEND_INVDESTCOLOR
     GL_SRC_ALPHA_SATURATE,   // D3DBLEND_SRCALPHASAT
+};
+
+// The same on a target without alpha, whose alpha reads as 1.
+const GLenum locBlendOpaqueTarget[] = {
+    GL_ZERO,                 // 0 (not a value)
+    GL_ZERO,                 // D3DBLEND_ZERO
+    GL_ONE,                  // D3DBLEND_ONE
+    GL_SRC_COLOR,            // D3DBLEND_SRCCOLOR
+    GL_ONE_MINUS_SRC_COLOR,  // D3DBLEND_INVSRCCOLOR
+    GL_SRC_ALPHA,            // D3DBLEND_SRCALPHA
+    GL_ONE_MINUS_SRC_ALPHA,  // D3DBLEND_INVSRCALPHA
+    GL_ONE,                  // D3DBLEND_DESTALPHA: 1
+    GL_ZERO,                 // D3DBLEND_INVDESTALPHA: 1 - 1
+    GL_DST_COLOR,            // D3DBLEND_DESTCOLOR
+    GL_ONE_MINUS_DST_COLOR,  // D3DBLEND_INVDESTCOLOR
+    GL_ZERO,                 // D3DBLEND_SRCALPHASAT: min(source alpha, 1 - 1)
 };
 
 const GLenum locBlendOp[] = {
@@ -120,6 +139,64 @@ GLenum minFilter(DWORD min, DWORD mip) {
 
 constexpr std::size_t STREAM_BUFFER_BYTES = 4u << 20;
 
+// State groups that a draw sends to GL when they have changed.
+enum GlDirty : std::uint32_t {
+    DIRTY_VIEWPORT = 1u << 0,   // viewport and depth range
+    DIRTY_DEPTH = 1u << 1,      // depth test, function and writes
+    DIRTY_BLEND = 1u << 2,      // blending, its factors and operation, colour writes
+    DIRTY_RASTER = 1u << 3,     // fill mode, culling and winding
+    DIRTY_PROGRAM = 1u << 4,    // the program drawing
+    DIRTY_CONSTANTS = 1u << 5,  // the uniforms the device sets: stage 0, alpha test, target
+};
+
+// What a change of render target changes.
+constexpr std::uint32_t DIRTY_TARGET = DIRTY_VIEWPORT | DIRTY_BLEND | DIRTY_RASTER | DIRTY_CONSTANTS;
+constexpr std::uint32_t ALL_STAGES = (1u << platform::GL_STATE_STAGES) - 1;
+
+struct RenderGroup {
+    D3DRENDERSTATETYPE myState;
+    std::uint32_t myGroup;
+};
+
+// The render states that reach GL and their groups; the rest have no
+// effect on what this layer draws.
+const RenderGroup locRenderGroups[] = {
+    {D3DRS_ZENABLE, DIRTY_DEPTH},
+    {D3DRS_ZWRITEENABLE, DIRTY_DEPTH},
+    {D3DRS_ZFUNC, DIRTY_DEPTH},
+    {D3DRS_FILLMODE, DIRTY_RASTER},
+    {D3DRS_CULLMODE, DIRTY_RASTER},
+    {D3DRS_ALPHABLENDENABLE, DIRTY_BLEND},
+    {D3DRS_SRCBLEND, DIRTY_BLEND},
+    {D3DRS_DESTBLEND, DIRTY_BLEND},
+    {D3DRS_BLENDOP, DIRTY_BLEND},
+    {D3DRS_COLORWRITEENABLE, DIRTY_BLEND},
+    {D3DRS_ALPHATESTENABLE, DIRTY_CONSTANTS},
+    {D3DRS_ALPHAFUNC, DIRTY_CONSTANTS},
+    {D3DRS_ALPHAREF, DIRTY_CONSTANTS},
+    {D3DRS_TEXTUREFACTOR, DIRTY_CONSTANTS},
+};
+
+std::array<std::uint32_t, D3D_RENDERSTATE_COUNT> groupsOfRenderStates() {
+    std::array<std::uint32_t, D3D_RENDERSTATE_COUNT> groups{};
+    for (const RenderGroup& g : locRenderGroups) {
+        groups[g.myState] = g.myGroup;
+    }
+    return groups;
+}
+
+const std::array<std::uint32_t, D3D_RENDERSTATE_COUNT> locRenderGroupOf = groupsOfRenderStates();
+
+bool sameStream(const platform::GlStream& a, const platform::GlStream& b) {
+    return a.myBuffer == b.myBuffer && a.myOffset == b.myOffset && a.myStride == b.myStride;
+}
+
+// Formats whose alpha reads as 1.
+bool opaqueFormat(D3DFORMAT format) {
+    const platform::GlFormat* f = platform::GlFormat::find(format);
+    return f && f->myOpaque;
+}
+
 }  // namespace
 
 namespace platform {
@@ -179,18 +256,37 @@ GlDevice::GlDevice(Window* window, void* context, DWORD behaviourFlags)
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    if (units <= static_cast<GLint>(PARKING_UNIT)) {
+        core::logMessage("ERROR: %s(): %s %d", "platform::GlDevice", "too few texture units:", units);
+    }
+    _forgetBindings();
     myFixed.create();
     glGenSamplers(static_cast<GLsizei>(GL_STATE_STAGES), mySamplers);
-    glGenBuffers(1, &myStreamVertices);
-    glGenBuffers(1, &myStreamIndices);
+    glGenBuffers(1, &myStreamVertices.myName);
+    glGenBuffers(1, &myStreamIndices.myName);
+    const std::uint8_t black[4] = {0, 0, 0, 0xFF};
+    glGenTextures(1, &myBlack2D);
+    glBindTexture(GL_TEXTURE_2D, myBlack2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenTextures(1, &myBlack3D);
+    glBindTexture(GL_TEXTURE_3D, myBlack3D);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
 }
 
 GlDevice::~GlDevice() {
     _makeCurrent();
     myFixed.destroy();
     glDeleteSamplers(static_cast<GLsizei>(GL_STATE_STAGES), mySamplers);
-    glDeleteBuffers(1, &myStreamVertices);
-    glDeleteBuffers(1, &myStreamIndices);
+    glDeleteBuffers(1, &myStreamVertices.myName);
+    glDeleteBuffers(1, &myStreamIndices.myName);
+    glDeleteTextures(1, &myBlack2D);
+    glDeleteTextures(1, &myBlack3D);
     if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug")) {
         glDebugMessageCallback(nullptr, nullptr);
     }
@@ -263,7 +359,7 @@ HRESULT GlDevice::_apply(D3DPRESENT_PARAMETERS& params) {
         core::logMessage("%s(): %s %d: %s", "platform::GlDevice::_apply", "swap interval", mySwapInterval,
                          SDL_GetError());
     }
-    if (!_makeBackBuffer(params.BackBufferWidth, params.BackBufferHeight)) {
+    if (!_makeBackBuffer(params.BackBufferWidth, params.BackBufferHeight, params.BackBufferFormat)) {
         return D3DERR_INVALIDCALL;
     }
     _fullViewport();
@@ -271,7 +367,7 @@ HRESULT GlDevice::_apply(D3DPRESENT_PARAMETERS& params) {
     return S_OK;
 }
 
-bool GlDevice::_makeBackBuffer(UINT width, UINT height) {
+bool GlDevice::_makeBackBuffer(UINT width, UINT height, D3DFORMAT format) {
     if (width == 0 || height == 0) {
         core::logMessage("ERROR: %s(): %s", "platform::GlDevice::_makeBackBuffer", "empty back buffer");
         return false;
@@ -296,7 +392,9 @@ bool GlDevice::_makeBackBuffer(UINT width, UINT height) {
                          height);
         return false;
     }
-    myBackSurface.set(myBackBuffer, width, height, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+    // Only an A8R8G8B8 back buffer keeps the alpha that draws write.
+    myBackSurface.set(myBackBuffer, width, height, format == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                      D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
     return true;
 }
 
@@ -330,6 +428,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     myTarget = &myBackSurface;
     myTargetOwner = nullptr;
     _bindTarget();
+    _targetChanged();
     _fullViewport();
     return S_OK;
 }
@@ -405,7 +504,8 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
-    myStateDirty = true;
+    // The masks forced on above belong to these groups.
+    myDirty |= DIRTY_BLEND | DIRTY_DEPTH;
     _checkGl("platform::GlDevice::Clear");
     return S_OK;
 }
@@ -493,14 +593,25 @@ void GlDevice::forget(const void* resource) {
         myTarget = &myBackSurface;
         myTargetOwner = nullptr;
         _bindTarget();
+        _targetChanged();
         _fullViewport();
     }
-    myState.forget(resource);
+    GlState after = myState;
+    after.forget(resource);
+    setState(after);
     for (GlStateBlock* b : myBlocks) {
         b->state().forget(resource);
     }
-    myStateDirty = true;
-    myLayoutDirty = true;
+    // GL unbinds a deleted texture from every unit, and its name may come
+    // back with the next texture.
+    for (unsigned u = 0; u < GL_STATE_STAGES; ++u) {
+        for (Binding* b : {&myBound.my2D[u], &myBound.my3D[u]}) {
+            if (b->myOwner == resource) {
+                *b = {};
+                myDirtyTextures = ALL_STAGES;
+            }
+        }
+    }
 }
 
 void GlDevice::_attachBlock(GlStateBlock* block) {
@@ -517,15 +628,128 @@ void GlDevice::_detachBlock(GlStateBlock* block) {
 }
 
 void GlDevice::setState(const GlState& state) {
+    for (DWORD i = 0; i < D3D_RENDERSTATE_COUNT; ++i) {
+        if (myState.myRender[i] != state.myRender[i]) {
+            myDirty |= locRenderGroupOf[i];
+        }
+    }
+    // The fixed-function program reads stage 0 only.
+    if (std::memcmp(myState.myStage[0], state.myStage[0], sizeof state.myStage[0]) != 0) {
+        myDirty |= DIRTY_CONSTANTS;
+    }
+    for (DWORD s = 0; s < GL_STATE_STAGES; ++s) {
+        if (std::memcmp(myState.mySampler[s], state.mySampler[s], sizeof state.mySampler[s]) != 0) {
+            myDirtySamplers |= 1u << s;
+        }
+        if (myState.myTexture[s] != state.myTexture[s]) {
+            myDirtyTextures |= 1u << s;
+            if (s == 0) {
+                myDirty |= DIRTY_CONSTANTS;
+            }
+        }
+    }
+    bool layout = myState.myDeclaration != state.myDeclaration || myState.myFvf != state.myFvf;
+    for (DWORD s = 0; s < GL_STATE_STREAMS && !layout; ++s) {
+        layout = !sameStream(myState.myStreams[s], state.myStreams[s]);
+    }
+    myLayoutDirty = myLayoutDirty || layout;
+    if (std::memcmp(&myState.myViewport, &state.myViewport, sizeof state.myViewport) != 0) {
+        myDirty |= DIRTY_VIEWPORT | DIRTY_CONSTANTS;
+    }
+    if (myState.myProgram != state.myProgram) {
+        myDirty |= DIRTY_PROGRAM;
+    }
     myState = state;
-    myStateDirty = true;
-    myLayoutDirty = true;
 }
 
 void GlDevice::useProgram(unsigned program) {
     if (myState.myProgram != program) {
         myState.myProgram = program;
-        myStateDirty = true;
+        myDirty |= DIRTY_PROGRAM;
+    }
+}
+
+void GlDevice::bindProgram(unsigned program) {
+    if (myBound.myProgram != program) {
+        glUseProgram(program);
+        myBound.myProgram = program;
+        myDirty |= DIRTY_PROGRAM;
+    }
+}
+
+void GlDevice::programLinked(unsigned program) {
+    ProgramUniforms u;
+    u.myProgram = program;
+    u.myTarget = glGetUniformLocation(program, "dwek_Target");
+    u.myFlip = glGetUniformLocation(program, "dwek_Flip");
+    myPrograms.push_back(u);
+    myDirty |= DIRTY_PROGRAM;
+}
+
+void GlDevice::programDeleted(unsigned program) {
+    for (std::size_t i = 0; i < myPrograms.size(); ++i) {
+        if (myPrograms[i].myProgram == program) {
+            myPrograms.erase(myPrograms.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    if (myState.myProgram == program) {
+        useProgram(0);
+    }
+    for (GlStateBlock* b : myBlocks) {
+        if (b->state().myProgram == program) {
+            b->state().myProgram = 0;
+        }
+    }
+    // The name may come back with the next program.
+    if (myBound.myProgram == program) {
+        myBound.myProgram = UNKNOWN_NAME;
+    }
+    myAppliedProgram = UNKNOWN_NAME;
+    myDirty |= DIRTY_PROGRAM;
+}
+
+void GlDevice::glStateChanged() {
+    _forgetBindings();
+    myDirty = ~0u;
+    myDirtySamplers = ALL_STAGES;
+    myLayoutDirty = true;
+}
+
+void GlDevice::_forgetBindings() {
+    myBound.myProgram = UNKNOWN_NAME;
+    for (unsigned u = 0; u < GL_STATE_STAGES; ++u) {
+        myBound.my2D[u] = {};
+        myBound.my3D[u] = {};
+        myBound.mySampler[u] = UNKNOWN_NAME;
+    }
+    myDirty |= DIRTY_PROGRAM;
+    myDirtyTextures = ALL_STAGES;
+    // Code outside the draw path binds on the active unit.
+    glActiveTexture(GL_TEXTURE0 + PARKING_UNIT);
+    myBound.myActiveUnit = PARKING_UNIT;
+}
+
+void GlDevice::_activeUnit(unsigned unit) {
+    if (myBound.myActiveUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        myBound.myActiveUnit = unit;
+    }
+}
+
+void GlDevice::_bindTexture(unsigned unit, bool volume, unsigned name, const void* owner) {
+    Binding& bound = volume ? myBound.my3D[unit] : myBound.my2D[unit];
+    if (bound.myName != name) {
+        _activeUnit(unit);
+        glBindTexture(volume ? GL_TEXTURE_3D : GL_TEXTURE_2D, name);
+        bound = {name, owner};
+    }
+}
+
+void GlDevice::_bindSampler(unsigned unit, unsigned sampler) {
+    if (myBound.mySampler[unit] != sampler) {
+        glBindSampler(unit, sampler);
+        myBound.mySampler[unit] = sampler;
     }
 }
 
@@ -539,12 +763,15 @@ void GlDevice::targetTransform(float target[4], float& flip) const {
 
 void GlDevice::_bindTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, myTarget->framebuffer());
-    myStateDirty = true;
+}
+
+void GlDevice::_targetChanged() {
+    myDirty |= DIRTY_TARGET;
 }
 
 void GlDevice::_fullViewport() {
     myState.myViewport = {0, 0, myTarget->width(), myTarget->height(), 0.0f, 1.0f};
-    myStateDirty = true;
+    myDirty |= DIRTY_VIEWPORT | DIRTY_CONSTANTS;
 }
 
 HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -621,6 +848,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     myTarget = static_cast<GlSurface*>(surface);
     myTargetOwner = myTarget->owner();
     _bindTarget();
+    _targetChanged();
     _fullViewport();
     return S_OK;
 }
@@ -640,7 +868,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
         return D3DERR_INVALIDCALL;
     }
     myState.myViewport = *viewport;
-    myStateDirty = true;
+    myDirty |= DIRTY_VIEWPORT | DIRTY_CONSTANTS;
     return S_OK;
 }
 
@@ -658,7 +886,7 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     }
     if (myState.myRender[state] != value) {
         myState.myRender[state] = value;
-        myStateDirty = true;
+        myDirty |= locRenderGroupOf[state];
     }
     return S_OK;
 }
@@ -677,7 +905,10 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
     }
     if (myState.myStage[stage][type] != value) {
         myState.myStage[stage][type] = value;
-        myStateDirty = true;
+        // The fixed-function program reads stage 0 only.
+        if (stage == 0) {
+            myDirty |= DIRTY_CONSTANTS;
+        }
     }
     return S_OK;
 }
@@ -696,7 +927,7 @@ HRESULT GlDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD
     }
     if (myState.mySampler[sampler][type] != value) {
         myState.mySampler[sampler][type] = value;
-        myStateDirty = true;
+        myDirtySamplers |= 1u << sampler;
     }
     return S_OK;
 }
@@ -715,7 +946,11 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     }
     if (myState.myTexture[stage] != texture) {
         myState.myTexture[stage] = texture;
-        myStateDirty = true;
+        myDirtyTextures |= 1u << stage;
+        // Stage 0's kind of texture is a fixed-function uniform.
+        if (stage == 0) {
+            myDirty |= DIRTY_CONSTANTS;
+        }
     }
     return S_OK;
 }
@@ -760,101 +995,156 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
 
 void GlDevice::_applyState() {
     const DWORD* rs = myState.myRender;
-    const D3DVIEWPORT9& vp = myState.myViewport;
-    const GLint vy = myTarget->offscreen()
-                         ? static_cast<GLint>(vp.Y)
-                         : static_cast<GLint>(myTarget->height()) - static_cast<GLint>(vp.Y + vp.Height);
-    glViewport(static_cast<GLint>(vp.X), vy, static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
-    glDepthRange(static_cast<double>(vp.MinZ), static_cast<double>(vp.MaxZ));
-    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
-        glEnable(GL_DEPTH_TEST);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    const std::uint32_t dirty = myDirty;
+    if (dirty & DIRTY_VIEWPORT) {
+        const D3DVIEWPORT9& vp = myState.myViewport;
+        const GLint vy = myTarget->offscreen()
+                             ? static_cast<GLint>(vp.Y)
+                             : static_cast<GLint>(myTarget->height()) - static_cast<GLint>(vp.Y + vp.Height);
+        glViewport(static_cast<GLint>(vp.X), vy, static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+        glDepthRange(static_cast<double>(vp.MinZ), static_cast<double>(vp.MaxZ));
     }
-    glDepthFunc(mapped(locCompare, rs[D3DRS_ZFUNC]));
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glBlendFunc(mapped(locBlend, rs[D3DRS_SRCBLEND]), mapped(locBlend, rs[D3DRS_DESTBLEND]));
-    glBlendEquation(mapped(locBlendOp, rs[D3DRS_BLENDOP]));
-    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-    glPolygonMode(GL_FRONT_AND_BACK, mapped(locFill, rs[D3DRS_FILLMODE]));
-    // Clockwise on screen is clockwise in GL window space; drawing into an
-    // off-screen target flips y, and with it the winding.
-    const DWORD cull = rs[D3DRS_CULLMODE];
-    if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        const bool keepClockwise = (cull == D3DCULL_CCW) != myTarget->offscreen();
-        glFrontFace(keepClockwise ? GL_CW : GL_CCW);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
-    int textureKind = 0;
-    // The fixed-function program reads stage 0 only.
-    const DWORD stages = myState.myProgram == 0 ? 1 : GL_STATE_STAGES;
-    for (DWORD stage = 0; stage < stages; ++stage) {
-        IDirect3DBaseTexture9* t = myState.myTexture[stage];
-        const DWORD* ss = myState.mySampler[stage];
-        const GLuint sampler = mySamplers[stage];
-        const bool volume = t && t->GetType() == D3DRTYPE_VOLUMETEXTURE;
-        GLuint unit = stage;
-        if (volume && myState.myProgram == 0 && stage == 0) {
-            unit = GlFixedFunction::VOLUME_UNIT;
-        }
-        if (stage == 0) {
-            textureKind = t ? (volume ? 2 : 1) : 0;
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glActiveTexture(GL_TEXTURE0 + GlFixedFunction::VOLUME_UNIT);
-            glBindTexture(GL_TEXTURE_3D, 0);
-        }
-        if (!t) {
-            continue;
-        }
-        glActiveTexture(GL_TEXTURE0 + unit);
-        if (volume) {
-            glBindTexture(GL_TEXTURE_3D, static_cast<GlVolumeTexture*>(t)->glName());
+    if (dirty & DIRTY_DEPTH) {
+        if (rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
+            glEnable(GL_DEPTH_TEST);
         } else {
-            glBindTexture(GL_TEXTURE_2D, static_cast<GlTexture*>(static_cast<IDirect3DTexture9*>(t))->glName());
+            glDisable(GL_DEPTH_TEST);
         }
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                            static_cast<GLint>(minFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSU])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSV])));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSW])));
-        const DWORD b = ss[D3DSAMP_BORDERCOLOR];
-        const float border[4] = {static_cast<float>((b >> 16) & 0xFF) / 255.0f,
-                                 static_cast<float>((b >> 8) & 0xFF) / 255.0f, static_cast<float>(b & 0xFF) / 255.0f,
-                                 static_cast<float>((b >> 24) & 0xFF) / 255.0f};
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-        glBindSampler(unit, sampler);
+        glDepthFunc(mapped(locCompare, rs[D3DRS_ZFUNC]));
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     }
-    glActiveTexture(GL_TEXTURE0);
-    float target[4];
-    float flip = 1.0f;
-    targetTransform(target, flip);
-    if (myState.myProgram == 0) {
-        glUseProgram(myFixed.program());
-        myFixed.apply(myState, myPretransformed, target, flip, textureKind);
-    } else {
-        glUseProgram(myState.myProgram);
-        const GLint at = glGetUniformLocation(myState.myProgram, "dwek_Target");
-        if (at >= 0) {
-            glUniform4f(at, target[0], target[1], target[2], target[3]);
+    if (dirty & DIRTY_BLEND) {
+        if (rs[D3DRS_ALPHABLENDENABLE]) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
         }
-        const GLint f = glGetUniformLocation(myState.myProgram, "dwek_Flip");
-        if (f >= 0) {
-            glUniform1f(f, flip);
+        if (opaqueFormat(myTarget->format())) {
+            glBlendFunc(mapped(locBlendOpaqueTarget, rs[D3DRS_SRCBLEND]),
+                        mapped(locBlendOpaqueTarget, rs[D3DRS_DESTBLEND]));
+        } else {
+            glBlendFunc(mapped(locBlend, rs[D3DRS_SRCBLEND]), mapped(locBlend, rs[D3DRS_DESTBLEND]));
+        }
+        glBlendEquation(mapped(locBlendOp, rs[D3DRS_BLENDOP]));
+        const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+        glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    }
+    if (dirty & DIRTY_RASTER) {
+        glPolygonMode(GL_FRONT_AND_BACK, mapped(locFill, rs[D3DRS_FILLMODE]));
+        // Clockwise on screen is clockwise in GL window space; drawing into an
+        // off-screen target flips y, and with it the winding.
+        const DWORD cull = rs[D3DRS_CULLMODE];
+        if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            const bool keepClockwise = (cull == D3DCULL_CCW) != myTarget->offscreen();
+            glFrontFace(keepClockwise ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
         }
     }
-    myStateDirty = false;
+    const bool fixed = myState.myProgram == 0;
+    if (fixed != myAppliedFixed) {
+        // Fixed-function and effect programs put the stages on different
+        // units.
+        myDirtyTextures = ALL_STAGES;
+        myAppliedFixed = fixed;
+        myAppliedProgram = UNKNOWN_NAME;
+        myDirty |= DIRTY_PROGRAM | DIRTY_CONSTANTS;
+    }
+    if (!fixed && (myDirty & DIRTY_PROGRAM)) {
+        bindProgram(myState.myProgram);
+        if (myState.myProgram != myAppliedProgram) {
+            myAppliedProgram = myState.myProgram;
+            myAppliedUniforms = -1;
+            for (std::size_t i = 0; i < myPrograms.size(); ++i) {
+                if (myPrograms[i].myProgram == myAppliedProgram) {
+                    myAppliedUniforms = static_cast<int>(i);
+                }
+            }
+            myDirty |= DIRTY_CONSTANTS;
+        }
+    }
+    for (std::uint32_t stages = myDirtySamplers & ALL_STAGES; stages != 0; stages &= stages - 1) {
+        _applySampler(static_cast<DWORD>(__builtin_ctz(stages)));
+    }
+    myDirtySamplers = 0;
+    if (myDirtyTextures) {
+        _applyTextures();
+    }
+    if (myDirty & (DIRTY_CONSTANTS | (fixed ? DIRTY_PROGRAM : 0u))) {
+        float target[4];
+        float flip = 1.0f;
+        targetTransform(target, flip);
+        if (fixed) {
+            // The fixed-function program is made for stage 0's set-up.
+            IDirect3DBaseTexture9* t = myState.myTexture[0];
+            const int kind = t ? (t->GetType() == D3DRTYPE_VOLUMETEXTURE ? 2 : 1) : 0;
+            myFixed.apply(myState, myPretransformed, target, flip, kind, myBound.myProgram);
+        } else if (myAppliedUniforms >= 0) {
+            ProgramUniforms& u = myPrograms[static_cast<std::size_t>(myAppliedUniforms)];
+            if (!u.mySent || std::memcmp(u.mySentTarget, target, sizeof target) != 0) {
+                if (u.myTarget >= 0) {
+                    glUniform4f(u.myTarget, target[0], target[1], target[2], target[3]);
+                }
+                std::memcpy(u.mySentTarget, target, sizeof target);
+            }
+            if (!u.mySent || u.mySentFlip != flip) {
+                if (u.myFlip >= 0) {
+                    glUniform1f(u.myFlip, flip);
+                }
+                u.mySentFlip = flip;
+            }
+            u.mySent = true;
+        }
+    }
+    myDirty = 0;
+}
+
+void GlDevice::_applySampler(DWORD stage) {
+    const DWORD* ss = myState.mySampler[stage];
+    const GLuint sampler = mySamplers[stage];
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                        static_cast<GLint>(minFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER])));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSU])));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSV])));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSW])));
+    const DWORD b = ss[D3DSAMP_BORDERCOLOR];
+    const float border[4] = {static_cast<float>((b >> 16) & 0xFF) / 255.0f, static_cast<float>((b >> 8) & 0xFF) / 255.0f,
+                             static_cast<float>(b & 0xFF) / 255.0f, static_cast<float>((b >> 24) & 0xFF) / 255.0f};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+}
+
+void GlDevice::_applyTextures() {
+    const bool fixed = myState.myProgram == 0;
+    // The fixed-function program reads stage 0 only.
+    std::uint32_t stages = myDirtyTextures & (fixed ? 1u : ALL_STAGES);
+    for (; stages != 0; stages &= stages - 1) {
+        const DWORD stage = static_cast<DWORD>(__builtin_ctz(stages));
+        IDirect3DBaseTexture9* t = myState.myTexture[stage];
+        const bool volume = t && t->GetType() == D3DRTYPE_VOLUMETEXTURE;
+        // A stage without a texture of a kind samples opaque black of it.
+        const unsigned name2D =
+            t && !volume ? static_cast<GlTexture*>(static_cast<IDirect3DTexture9*>(t))->glName() : myBlack2D;
+        const unsigned name3D = volume ? static_cast<GlVolumeTexture*>(t)->glName() : myBlack3D;
+        const void* owner2D = t && !volume ? t : nullptr;
+        const void* owner3D = volume ? t : nullptr;
+        if (fixed) {
+            // A program may not sample two kinds from one unit: the volume
+            // of stage 0 has a unit of its own.
+            _bindTexture(0, false, name2D, owner2D);
+            _bindSampler(0, mySamplers[0]);
+            _bindTexture(GlFixedFunction::VOLUME_UNIT, true, name3D, owner3D);
+            _bindSampler(GlFixedFunction::VOLUME_UNIT, mySamplers[0]);
+        } else {
+            _bindTexture(stage, false, name2D, owner2D);
+            _bindTexture(stage, true, name3D, owner3D);
+            _bindSampler(stage, mySamplers[stage]);
+        }
+    }
+    myDirtyTextures = 0;
+    _activeUnit(PARKING_UNIT);
 }
 
 void GlDevice::_applyLayout(bool streaming, UINT stride) {
@@ -878,7 +1168,7 @@ void GlDevice::_applyLayout(bool streaming, UINT stride) {
             if (a.myStream != 0) {
                 continue;
             }
-            buffer = myStreamVertices;
+            buffer = myStreamVertices.myName;
             step = static_cast<GLsizei>(stride);
         } else {
             const GlStream& s = myState.myStreams[a.myStream];
@@ -906,7 +1196,7 @@ void GlDevice::_applyLayout(bool streaming, UINT stride) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (pretransformed != myPretransformed) {
         myPretransformed = pretransformed;
-        myStateDirty = true;
+        myDirty |= DIRTY_CONSTANTS;
     }
     myLayoutStreaming = streaming;
     myLayoutStride = stride;
@@ -935,7 +1225,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UI
     if (myLayoutDirty || myLayoutStreaming) {
         _applyLayout(false, 0);
     }
-    if (myStateDirty) {
+    if (myDirty | myDirtySamplers | myDirtyTextures) {
         _applyState();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->glName());
@@ -970,44 +1260,16 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVe
     _makeCurrent();
     // Vertices land at a multiple of the stride, so the attributes keep
     // pointing at offset 0 and the draw names the first vertex.
-    std::size_t at = (myStreamVertexAt + stride - 1) / stride * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, myStreamVertices);
-    if (at + vertexBytes > myStreamVertexSize) {
-        myStreamVertexSize = std::max(STREAM_BUFFER_BYTES, vertexBytes);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(myStreamVertexSize), nullptr, GL_STREAM_DRAW);
-        at = 0;
-    }
-    // Appending past what earlier draws read needs no wait for them.
-    void* vertexRoom = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(vertexBytes),
-                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (!vertexRoom) {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    std::size_t at = 0;
+    std::size_t indexAt = 0;
+    if (!_append(myStreamVertices, GL_ARRAY_BUFFER, vertices, vertexBytes, stride, at) ||
+        !_append(myStreamIndices, GL_ELEMENT_ARRAY_BUFFER, indices, indexBytes, indexSize, indexAt)) {
         return D3DERR_INVALIDCALL;
     }
-    std::memcpy(vertexRoom, vertices, vertexBytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    myStreamVertexAt = at + vertexBytes;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, myStreamIndices);
-    std::size_t indexAt = (myStreamIndexAt + 3) / 4 * 4;
-    if (indexAt + indexBytes > myStreamIndexSize) {
-        myStreamIndexSize = std::max(STREAM_BUFFER_BYTES, indexBytes);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(myStreamIndexSize), nullptr, GL_STREAM_DRAW);
-        indexAt = 0;
-    }
-    void* indexRoom = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexAt),
-                                       static_cast<GLsizeiptr>(indexBytes),
-                                       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (!indexRoom) {
-        return D3DERR_INVALIDCALL;
-    }
-    std::memcpy(indexRoom, indices, indexBytes);
-    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-    myStreamIndexAt = indexAt + indexBytes;
     if (myLayoutDirty || !myLayoutStreaming || myLayoutStride != stride) {
         _applyLayout(true, stride);
     }
-    if (myStateDirty) {
+    if (myDirty | myDirtySamplers | myDirtyTextures) {
         _applyState();
     }
     glDrawElementsBaseVertex(p.myMode, static_cast<GLsizei>(count),
@@ -1015,6 +1277,44 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT numVe
                              reinterpret_cast<const void*>(indexAt), static_cast<GLint>(at / stride));
     ++myDraws;
     return S_OK;
+}
+
+bool GlDevice::_append(StreamRing& ring, unsigned target, const void* data, std::size_t bytes, std::size_t align,
+                       std::size_t& at) {
+    glBindBuffer(target, ring.myName);
+    at = (ring.myAt + align - 1) / align * align;
+    if (at + bytes > ring.mySize) {
+        // Fresh storage: draws still reading the old keep it.
+        ring.mySize = std::max(STREAM_BUFFER_BYTES, bytes);
+        glBufferData(target, static_cast<GLsizeiptr>(ring.mySize), nullptr, GL_STREAM_DRAW);
+        ring.myAt = 0;
+        at = 0;
+    }
+    // Appending past what earlier draws read needs no wait for them.
+    void* room = glMapBufferRange(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!room) {
+        core::logMessage("ERROR: %s(): %s %zu", "platform::GlDevice::DrawIndexedPrimitiveUP",
+                         "cannot map the streaming buffer for", bytes);
+        return false;
+    }
+    std::memcpy(room, data, bytes);
+    if (glUnmapBuffer(target) != GL_TRUE) {
+        // The store's contents are undefined: start over in fresh storage.
+        core::logMessage("ERROR: %s(): %s", "platform::GlDevice::DrawIndexedPrimitiveUP",
+                         "the streaming buffer lost its contents");
+        ring.myAt = ring.mySize;
+        return false;
+    }
+    ring.myAt = at + bytes;
+    return true;
+}
+
+ID3DXEffect* GlDevice::createEffect(const EffectDesc& desc, std::string& errors) {
+    _makeCurrent();
+    ID3DXEffect* effect = GlEffect::create(this, desc, errors);
+    _checkGl("platform::GlDevice::createEffect");
+    return effect;
 }
 
 }  // namespace platform

@@ -10,8 +10,18 @@
 // parameters ask for, whatever the window system makes of the window;
 // Present copies it onto the window. Render target 0 is that framebuffer
 // (backBufferFramebuffer()), never GL's default one.
+//
+// A draw sends only the state groups that changed since the last draw
+// (blend, depth, raster, viewport, each sampler stage, each texture stage,
+// program, uniforms, streams), and binds only what GL does not hold
+// already: the device mirrors GL's bindings (program, textures and
+// samplers per unit, active unit). Outside the draw path the active
+// texture unit is PARKING_UNIT, which no program samples, so resources
+// that bind a texture to create, lock or fill it disturb no binding that
+// a draw relies on.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/D3D9.h"
@@ -72,12 +82,28 @@ public:
                                    const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                    UINT stride) override;
 
+    ID3DXEffect* createEffect(const EffectDesc& desc, std::string& errors) override;
+
+    // The texture unit bound outside the draw path; never sampled.
+    static constexpr unsigned PARKING_UNIT = GL_STATE_STAGES;
+
     // The shadow state (what Set* calls latched), and its replacement by a
-    // state block or an effect's saved copy.
+    // state block or an effect's saved copy. Only the groups that differ
+    // are sent at the next draw.
     const GlState& state() const { return myState; }
     void setState(const GlState& state);
     // An effect pass's program in place of the fixed-function one (0).
     void useProgram(unsigned program);
+    // Makes program current in GL now (for uploading its uniforms), keeping
+    // the device's view of GL's bindings right.
+    void bindProgram(unsigned program);
+    // A program made by an effect: its device uniforms are looked up once.
+    void programLinked(unsigned program);
+    // Before the program is deleted: no state or state block keeps it.
+    void programDeleted(unsigned program);
+    // Someone else changed GL's state behind the device (the benchmark's
+    // raw draws): the next draw sends and binds everything again.
+    void glStateChanged();
     // x, y, width, height of the viewport and the y-flip (-1 into an
     // off-screen target) that programs map clip space with.
     void targetTransform(float target[4], float& flip) const;
@@ -131,11 +157,34 @@ protected:
     // Points the attributes at the streams (or at the streaming buffer).
     void _applyLayout(bool streaming, UINT stride);
     void _bindTarget();
+    // The render target changed: every group that depends on it is resent.
+    void _targetChanged();
     void _fullViewport();
+    // Texture and sampler bindings of the stages marked in myDirtyTextures.
+    void _applyTextures();
+    void _applySampler(DWORD stage);
+    // Binding helpers that skip what GL holds already.
+    void _activeUnit(unsigned unit);
+    // owner: the texture whose name it is, null for the black ones.
+    void _bindTexture(unsigned unit, bool volume, unsigned name, const void* owner);
+    void _bindSampler(unsigned unit, unsigned sampler);
+    // Forgets what GL holds, so that everything is bound again.
+    void _forgetBindings();
+    struct StreamRing {
+        unsigned myName = 0;
+        std::size_t mySize = 0;
+        std::size_t myAt = 0;
+    };
+    // Copies bytes into the ring at a multiple of align past what earlier
+    // draws read (starting over, with fresh storage, when it is full); the
+    // ring stays bound to target. False, with nothing appended, when GL
+    // refuses the mapping.
+    bool _append(StreamRing& ring, unsigned target, const void* data, std::size_t bytes, std::size_t align,
+                 std::size_t& at);
     static void _debugOutput(unsigned source, unsigned type, unsigned id, unsigned severity, int length,
                              const char* message, const void* self);
     // (Re)makes the back-buffer framebuffer at the parameters' size.
-    bool _makeBackBuffer(UINT width, UINT height);
+    bool _makeBackBuffer(UINT width, UINT height, D3DFORMAT format);
 
     Window* myWindow;
     void* myContext;
@@ -149,14 +198,49 @@ protected:
     GlFixedFunction myFixed;
     std::vector<class GlStateBlock*> myBlocks;
     unsigned mySamplers[GL_STATE_STAGES] = {};
-    unsigned myStreamVertices = 0;
-    unsigned myStreamIndices = 0;
-    std::size_t myStreamVertexSize = 0;
-    std::size_t myStreamIndexSize = 0;
-    std::size_t myStreamVertexAt = 0;
-    std::size_t myStreamIndexAt = 0;
-    bool myStateDirty = true;
+    // 1 x 1 opaque black textures bound where a stage has no texture, so
+    // that a sampler reads (0, 0, 0, 1), as Direct3D's do without one.
+    unsigned myBlack2D = 0;
+    unsigned myBlack3D = 0;
+    StreamRing myStreamVertices;
+    StreamRing myStreamIndices;
+    // State groups to send at the next draw (GlDirty bits), and the
+    // sampler stages and texture stages among them, a bit a stage.
+    std::uint32_t myDirty = ~0u;
+    std::uint32_t myDirtySamplers = ~0u;
+    std::uint32_t myDirtyTextures = ~0u;
     bool myLayoutDirty = true;
+    // What GL holds now; UNKNOWN_NAME where it may hold anything.
+    static constexpr unsigned UNKNOWN_NAME = ~0u;
+    struct Binding {
+        unsigned myName = UNKNOWN_NAME;
+        // The texture the name belongs to, so that its release forgets it.
+        const void* myOwner = nullptr;
+    };
+    struct Bindings {
+        unsigned myProgram = UNKNOWN_NAME;
+        unsigned myActiveUnit = UNKNOWN_NAME;
+        Binding my2D[GL_STATE_STAGES];
+        Binding my3D[GL_STATE_STAGES];
+        unsigned mySampler[GL_STATE_STAGES];
+    };
+    Bindings myBound;
+    // The device-set uniforms of each effect program, and their values in
+    // GL; located at link time.
+    struct ProgramUniforms {
+        unsigned myProgram = 0;
+        int myTarget = -1;
+        int myFlip = -1;
+        float mySentTarget[4] = {};
+        float mySentFlip = 0.0f;
+        bool mySent = false;
+    };
+    std::vector<ProgramUniforms> myPrograms;
+    // The effect program the last draw used and its entry in myPrograms,
+    // and whether that draw used the fixed-function program instead.
+    unsigned myAppliedProgram = UNKNOWN_NAME;
+    int myAppliedUniforms = -1;
+    bool myAppliedFixed = true;
     // What the attributes point at now: the streaming buffer with a stride,
     // or the streams.
     bool myLayoutStreaming = false;

@@ -8,8 +8,6 @@
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/D3DXBuffer.h"
 #include "platform/d3d9/GlFixedFunction.h"
-#include "platform/record/RecordingDevice.h"
-#include "platform/record/RecordingEffect.h"
 
 namespace platform {
 
@@ -89,10 +87,10 @@ GlEffect::~GlEffect() {
     }
     for (Technique& t : myTechniques) {
         for (Pass& p : t.myPasses) {
-            if (myDevice->state().myProgram == p.myProgram) {
-                myDevice->useProgram(0);
+            if (p.myProgram) {
+                myDevice->programDeleted(p.myProgram);
+                glDeleteProgram(p.myProgram);
             }
-            glDeleteProgram(p.myProgram);
         }
     }
     delete mySavedState;
@@ -108,6 +106,10 @@ ULONG GlEffect::Release() {
 }
 
 GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string& errors) {
+    if (desc.mySamplers.size() > GL_STATE_STAGES) {
+        errors += "effect: more samplers than texture stages\n";
+        return nullptr;
+    }
     GlEffect* e = new GlEffect(device, desc);
     std::string uniforms;
     for (const EffectParameter& p : desc.myParameters) {
@@ -125,6 +127,13 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
     }
     for (const EffectSampler& s : desc.mySamplers) {
         uniforms += std::string("uniform ") + (s.myVolume ? "sampler3D " : "sampler2D ") + s.myName + ";\n";
+        int parameter = -1;
+        for (std::size_t i = 0; i < desc.myParameters.size(); ++i) {
+            if (desc.myParameters[i].myName == s.myTexture) {
+                parameter = static_cast<int>(i);
+            }
+        }
+        e->mySamplerParameters.push_back(parameter);
     }
     for (const EffectTechnique& t : desc.myTechniques) {
         Technique technique;
@@ -161,7 +170,8 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
                 e->Release();
                 return nullptr;
             }
-            glUseProgram(pass.myProgram);
+            device->programLinked(pass.myProgram);
+            device->bindProgram(pass.myProgram);
             for (std::size_t i = 0; i < desc.mySamplers.size(); ++i) {
                 glUniform1i(glGetUniformLocation(pass.myProgram, desc.mySamplers[i].myName.c_str()),
                             static_cast<GLint>(i));
@@ -169,15 +179,10 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
             for (const EffectParameter& q : desc.myParameters) {
                 pass.myLocations.push_back(q.myFloats ? glGetUniformLocation(pass.myProgram, q.myName.c_str()) : -1);
             }
+            pass.mySent.assign(desc.myParameters.size(), 0);
             technique.myPasses.push_back(pass);
         }
         e->myTechniques.push_back(technique);
-    }
-    glUseProgram(0);
-    if (desc.mySamplers.size() > GL_STATE_STAGES) {
-        errors += "effect: more samplers than texture stages\n";
-        e->Release();
-        return nullptr;
     }
     return e;
 }
@@ -229,7 +234,7 @@ HRESULT GlEffect::BeginPass(UINT pass) {
             myDevice->SetSamplerState(unit, s.first, s.second);
         }
     }
-    _apply(true);
+    _apply();
     return S_OK;
 }
 
@@ -237,16 +242,16 @@ HRESULT GlEffect::CommitChanges() {
     if (myPass < 0) {
         return D3DERR_INVALIDCALL;
     }
-    _apply(false);
+    _apply();
     return S_OK;
 }
 
-void GlEffect::_apply(bool all) {
-    const Pass& p = myTechniques[myTechnique].myPasses[static_cast<std::size_t>(myPass)];
-    glUseProgram(p.myProgram);
+void GlEffect::_apply() {
+    Pass& p = myTechniques[myTechnique].myPasses[static_cast<std::size_t>(myPass)];
+    myDevice->bindProgram(p.myProgram);
     for (std::size_t i = 0; i < myParameters.size(); ++i) {
         Parameter& param = myParameters[i];
-        if (!all && !param.myChanged) {
+        if (p.mySent[i] == param.myVersion) {
             continue;
         }
         const int at = p.myLocations[i];
@@ -272,16 +277,12 @@ void GlEffect::_apply(bool all) {
         default:
             break;
         }
-        param.myChanged = false;
+        p.mySent[i] = param.myVersion;
     }
-    for (DWORD unit = 0; unit < myDesc.mySamplers.size(); ++unit) {
-        IDirect3DBaseTexture9* t = nullptr;
-        for (const Parameter& param : myParameters) {
-            if (param.myDecl.myName == myDesc.mySamplers[unit].myTexture) {
-                t = param.myTexture;
-            }
-        }
-        myDevice->SetTexture(unit, t);
+    for (DWORD unit = 0; unit < mySamplerParameters.size(); ++unit) {
+        const int parameter = mySamplerParameters[unit];
+        myDevice->SetTexture(unit, parameter >= 0 ? myParameters[static_cast<std::size_t>(parameter)].myTexture
+                                                  : nullptr);
     }
 }
 
@@ -337,7 +338,7 @@ HRESULT GlEffect::SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes) {
     }
     const UINT room = static_cast<UINT>(p->myDecl.myFloats) * 4;
     std::memcpy(p->myValues, data, bytes < room ? bytes : room);
-    p->myChanged = true;
+    ++p->myVersion;
     return S_OK;
 }
 
@@ -353,7 +354,7 @@ HRESULT GlEffect::SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* textur
         p->myTexture->Release();
     }
     p->myTexture = texture;
-    p->myChanged = true;
+    ++p->myVersion;
     return S_OK;
 }
 
@@ -364,9 +365,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID data, UINT size, cons
     if (errors) {
         *errors = nullptr;
     }
-    platform::GlDevice* gl = dynamic_cast<platform::GlDevice*>(device);
-    platform::RecordingDevice* recording = dynamic_cast<platform::RecordingDevice*>(device);
-    if ((!gl && !recording) || !data || size == 0 || !effect) {
+    if (!device || !data || size == 0 || !effect) {
         return D3DERR_INVALIDCALL;
     }
     *effect = nullptr;
@@ -376,11 +375,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID data, UINT size, cons
     ID3DXEffect* e = nullptr;
     if (platform::EffectParser::preprocess(static_cast<const char*>(data), size, defines, include, text, log) &&
         platform::EffectParser::parse(text, desc, log)) {
-        if (gl) {
-            e = platform::GlEffect::create(gl, desc, log);
-        } else {
-            e = new platform::RecordingEffect(recording, desc);
-        }
+        e = device->createEffect(desc, log);
     }
     if (!e) {
         if (errors) {

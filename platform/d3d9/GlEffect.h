@@ -41,13 +41,17 @@ private:
         EffectParameter myDecl;
         float myValues[16] = {};
         IDirect3DBaseTexture9* myTexture = nullptr;
-        bool myChanged = true;
+        // Counts the changes, so each pass knows whether its program holds
+        // the value.
+        unsigned myVersion = 1;
     };
     struct Pass {
         EffectPass myDecl;
         unsigned myProgram = 0;
         // Uniform location per parameter, -1 where unused.
         std::vector<int> myLocations;
+        // The parameter versions the program holds, 0 for none.
+        std::vector<unsigned> mySent;
     };
     struct Technique {
         std::string myName;
@@ -58,12 +62,16 @@ private:
     ~GlEffect();
 
     Parameter* _find(D3DXHANDLE name);
-    void _apply(bool all);
+    // Uploads the parameters the pass's program does not hold yet and
+    // sets the samplers' textures.
+    void _apply();
 
     GlDevice* myDevice;
     EffectDesc myDesc;
     std::vector<Parameter> myParameters;
     std::vector<Technique> myTechniques;
+    // The texture parameter each sampler reads, -1 for none.
+    std::vector<int> mySamplerParameters;
     std::size_t myTechnique = 0;
     ULONG myRefs = 1;
     bool myInBegin = false;

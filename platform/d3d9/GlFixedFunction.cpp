@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/Log.h"
 
 namespace platform {
@@ -36,23 +39,22 @@ void main() {
 }
 )";
 
-const char* locFragment = R"(#version 330 core
+// Compiled once per stage 0 set-up (the macros ahead of it), so that the
+// operations and the alpha test fold away rather than branch per pixel.
+const char* locFragment = R"(
 in vec4 vColour;
 in vec4 vTexcoord;
-uniform int uTexKind;
 uniform sampler2D uTexture;
 uniform sampler3D uVolume;
-// op, arg1, arg2
-uniform ivec3 uColourOp;
-uniform ivec3 uAlphaOp;
 uniform vec4 uFactor;
-// enable, function, reference
-uniform ivec3 uAlphaTest;
+uniform float uAlphaRef;
 out vec4 fragColour;
+// op, arg1, arg2
+const ivec3 colourOp = ivec3(COLOUR_OP);
+const ivec3 alphaOp = ivec3(ALPHA_OP);
 vec4 argument(int a, vec4 texel) {
-    int sel = a & 15;
-    if (sel == 2) return texel;
-    if (sel == 3) return uFactor;
+    if (a == 2) return texel;
+    if (a == 3) return uFactor;
     return vColour;  // diffuse, and current at stage 0
 }
 vec4 combine(ivec3 op, vec4 texel) {
@@ -75,14 +77,27 @@ bool passes(int f, float a, float r) {
 }
 void main() {
     vec4 texel = vec4(1.0);
-    if (uTexKind == 1) texel = texture(uTexture, vTexcoord.xy);
-    if (uTexKind == 2) texel = texture(uVolume, vTexcoord.xyz);
-    vec4 c = vec4(combine(uColourOp, texel).rgb, combine(uAlphaOp, texel).a);
-    if (uColourOp.x == 1) c = vColour;
-    if (uAlphaTest.x != 0 && !passes(uAlphaTest.y, floor(c.a * 255.0 + 0.5), float(uAlphaTest.z))) discard;
+    if (TEX_KIND == 1) texel = texture(uTexture, vTexcoord.xy);
+    if (TEX_KIND == 2) texel = texture(uVolume, vTexcoord.xyz);
+    vec4 c = vec4(combine(colourOp, texel).rgb, combine(alphaOp, texel).a);
+    if (colourOp.x == 1) c = vColour;
+    if (ALPHA_FUNC != 0 && !passes(ALPHA_FUNC, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
     fragColour = c;
 }
 )";
+
+// What the pixel stage reads of a stage 0 operation and argument: the
+// operations it knows (DISABLE, SELECTARG1, SELECTARG2, else MODULATE) and
+// the argument's source (TEXTURE, TFACTOR, else the diffuse colour).
+int operation(DWORD op) {
+    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 ? static_cast<int>(op)
+                                                                                       : static_cast<int>(D3DTOP_MODULATE);
+}
+
+int argument(DWORD arg) {
+    const DWORD source = arg & 15;
+    return source == D3DTA_TEXTURE || source == D3DTA_TFACTOR ? static_cast<int>(source) : D3DTA_DIFFUSE;
+}
 
 unsigned compileStage(GLenum kind, const char* source, std::string* errors) {
     const GLuint s = glCreateShader(kind);
@@ -136,48 +151,119 @@ unsigned glCompileProgram(const char* vertex, const char* fragment, std::string*
 GlFixedFunction::~GlFixedFunction() = default;
 
 void GlFixedFunction::destroy() {
-    glDeleteProgram(myProgram);
-    myProgram = 0;
+    for (Variant& v : myVariants) {
+        glDeleteProgram(v.myProgram);
+    }
+    myVariants.clear();
+}
+
+GlFixedFunction::Key GlFixedFunction::keyOf(const GlState& state, int textureKind) {
+    const DWORD* s = state.myStage[0];
+    Key k;
+    k.myTexKind = textureKind;
+    k.myColourOp[0] = operation(s[D3DTSS_COLOROP]);
+    k.myColourOp[1] = argument(s[D3DTSS_COLORARG1]);
+    k.myColourOp[2] = argument(s[D3DTSS_COLORARG2]);
+    k.myAlphaOp[0] = operation(s[D3DTSS_ALPHAOP]);
+    k.myAlphaOp[1] = argument(s[D3DTSS_ALPHAARG1]);
+    k.myAlphaOp[2] = argument(s[D3DTSS_ALPHAARG2]);
+    const DWORD f = state.myRender[D3DRS_ALPHAFUNC];
+    // ALWAYS, and anything unknown, passes as no test does.
+    k.myAlphaFunc = state.myRender[D3DRS_ALPHATESTENABLE] && f >= D3DCMP_NEVER && f < D3DCMP_ALWAYS
+                        ? static_cast<int>(f)
+                        : 0;
+    return k;
+}
+
+bool GlFixedFunction::Key::operator==(const Key& o) const {
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
+
+GlFixedFunction::Variant* GlFixedFunction::_variant(const Key& key, unsigned& bound) {
+    for (Variant& v : myVariants) {
+        if (v.myKey == key) {
+            return &v;
+        }
+    }
+    char defines[256];
+    std::snprintf(defines, sizeof defines,
+                  "#version 330 core\n#define TEX_KIND %d\n#define COLOUR_OP %d, %d, %d\n"
+                  "#define ALPHA_OP %d, %d, %d\n#define ALPHA_FUNC %d\n",
+                  key.myTexKind, key.myColourOp[0], key.myColourOp[1], key.myColourOp[2], key.myAlphaOp[0],
+                  key.myAlphaOp[1], key.myAlphaOp[2], key.myAlphaFunc);
+    const std::string fragment = std::string(defines) + locFragment;
+    std::string errors;
+    Variant v;
+    v.myKey = key;
+    v.myProgram = glCompileProgram(locVertex, fragment.c_str(), &errors);
+    if (!v.myProgram) {
+        core::logMessage("ERROR: %s(): %s", "platform::GlFixedFunction", errors.c_str());
+        return nullptr;
+    }
+    v.myPretransformed = glGetUniformLocation(v.myProgram, "uPretransformed");
+    v.myTarget = glGetUniformLocation(v.myProgram, "uTarget");
+    v.myFlip = glGetUniformLocation(v.myProgram, "uFlip");
+    v.myFactor = glGetUniformLocation(v.myProgram, "uFactor");
+    v.myAlphaRef = glGetUniformLocation(v.myProgram, "uAlphaRef");
+    glUseProgram(v.myProgram);
+    bound = v.myProgram;
+    glUniform1i(glGetUniformLocation(v.myProgram, "uTexture"), 0);
+    glUniform1i(glGetUniformLocation(v.myProgram, "uVolume"), static_cast<GLint>(VOLUME_UNIT));
+    myVariants.push_back(v);
+    return &myVariants.back();
 }
 
 bool GlFixedFunction::create() {
-    std::string errors;
-    myProgram = glCompileProgram(locVertex, locFragment, &errors);
-    if (!myProgram) {
-        core::logMessage("ERROR: %s(): %s", "platform::GlFixedFunction::create", errors.c_str());
+    // The default stage 0 set-up, so that a broken program shows at once.
+    unsigned bound = 0;
+    const GlState defaults;
+    if (!_variant(keyOf(defaults, 0), bound)) {
         return false;
     }
-    myPretransformed = glGetUniformLocation(myProgram, "uPretransformed");
-    myTarget = glGetUniformLocation(myProgram, "uTarget");
-    myTexKind = glGetUniformLocation(myProgram, "uTexKind");
-    myColourOp = glGetUniformLocation(myProgram, "uColourOp");
-    myAlphaOp = glGetUniformLocation(myProgram, "uAlphaOp");
-    myFactor = glGetUniformLocation(myProgram, "uFactor");
-    myAlphaTest = glGetUniformLocation(myProgram, "uAlphaTest");
-    glUseProgram(myProgram);
-    glUniform1i(glGetUniformLocation(myProgram, "uTexture"), 0);
-    glUniform1i(glGetUniformLocation(myProgram, "uVolume"), static_cast<GLint>(VOLUME_UNIT));
     glUseProgram(0);
     return true;
 }
 
-void GlFixedFunction::apply(const GlState& state, bool pretransformed, const float target[4], float flip,
-                            int textureKind) {
-    glUniform1i(myPretransformed, pretransformed ? 1 : 0);
-    glUniform4f(myTarget, target[0], target[1], target[2], target[3]);
-    glUniform1f(glGetUniformLocation(myProgram, "uFlip"), flip);
-    glUniform1i(myTexKind, textureKind);
-    const DWORD* s = state.myStage[0];
-    glUniform3i(myColourOp, static_cast<GLint>(s[D3DTSS_COLOROP]), static_cast<GLint>(s[D3DTSS_COLORARG1]),
-                static_cast<GLint>(s[D3DTSS_COLORARG2]));
-    glUniform3i(myAlphaOp, static_cast<GLint>(s[D3DTSS_ALPHAOP]), static_cast<GLint>(s[D3DTSS_ALPHAARG1]),
-                static_cast<GLint>(s[D3DTSS_ALPHAARG2]));
-    const DWORD f = state.myRender[D3DRS_TEXTUREFACTOR];
-    glUniform4f(myFactor, static_cast<float>((f >> 16) & 0xFF) / 255.0f, static_cast<float>((f >> 8) & 0xFF) / 255.0f,
-                static_cast<float>(f & 0xFF) / 255.0f, static_cast<float>((f >> 24) & 0xFF) / 255.0f);
-    glUniform3i(myAlphaTest, state.myRender[D3DRS_ALPHATESTENABLE] ? 1 : 0,
-                static_cast<GLint>(state.myRender[D3DRS_ALPHAFUNC]),
-                static_cast<GLint>(state.myRender[D3DRS_ALPHAREF] & 0xFF));
+unsigned GlFixedFunction::apply(const GlState& state, bool pretransformed, const float target[4], float flip,
+                                int textureKind, unsigned& bound) {
+    Variant* variant = _variant(keyOf(state, textureKind), bound);
+    if (!variant) {
+        return 0;
+    }
+    if (bound != variant->myProgram) {
+        glUseProgram(variant->myProgram);
+        bound = variant->myProgram;
+    }
+    Variant& v = *variant;
+    Values now;
+    now.myPretransformed = pretransformed ? 1 : 0;
+    std::memcpy(now.myTarget, target, sizeof now.myTarget);
+    now.myFlip = flip;
+    now.myFactor = state.myRender[D3DRS_TEXTUREFACTOR];
+    now.myAlphaRef = state.myRender[D3DRS_ALPHAREF] & 0xFF;
+    const bool all = !v.myHasSent;
+    const Values& was = v.mySent;
+    if (all || now.myPretransformed != was.myPretransformed) {
+        glUniform1i(v.myPretransformed, now.myPretransformed);
+    }
+    if (all || std::memcmp(now.myTarget, was.myTarget, sizeof now.myTarget) != 0) {
+        glUniform4fv(v.myTarget, 1, now.myTarget);
+    }
+    if (all || now.myFlip != was.myFlip) {
+        glUniform1f(v.myFlip, now.myFlip);
+    }
+    if (all || now.myFactor != was.myFactor) {
+        const DWORD f = now.myFactor;
+        glUniform4f(v.myFactor, static_cast<float>((f >> 16) & 0xFF) / 255.0f,
+                    static_cast<float>((f >> 8) & 0xFF) / 255.0f, static_cast<float>(f & 0xFF) / 255.0f,
+                    static_cast<float>((f >> 24) & 0xFF) / 255.0f);
+    }
+    if (all || now.myAlphaRef != was.myAlphaRef) {
+        glUniform1f(v.myAlphaRef, static_cast<float>(now.myAlphaRef));
+    }
+    v.mySent = now;
+    v.myHasSent = true;
+    return v.myProgram;
 }
 
 }  // namespace platform

@@ -20,15 +20,24 @@ public:
     // 32-bit indices; target size in pixels.
     void draw(const void* vertices, UINT vertexCount, const DWORD* indices, UINT triangles, float width,
               float height);
-    // Leaves GL as the device expects it (its own program and buffers).
+    // Additive blending on or off for the draws that follow.
+    void setBlend(bool on);
+    // The GL texture that the draws that follow modulate their colour
+    // with (on unit 0); 0 draws untextured.
+    void setTexture(unsigned texture);
+    // Waits for the draws and leaves GL as the device expects it: the
+    // device binds and sends everything again at its next draw.
     void finish();
 
 private:
     GlDevice* myDevice;
     unsigned myProgram = 0;
+    unsigned myTextured = 0;
     unsigned myVertices = 0;
     unsigned myIndices = 0;
     int myTarget = -1;
+    int myTexturedTarget = -1;
+    unsigned myTexture = 0;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@ public:
     unsigned framebuffer() const { return myFramebuffer; }
     UINT width() const { return myDesc.Width; }
     UINT height() const { return myDesc.Height; }
+    D3DFORMAT format() const { return myDesc.Format; }
     // Off-screen targets are drawn upside down in GL, so that row 0 is the
     // top of the image like an uploaded texture.
     bool offscreen() const { return myTexture != nullptr; }

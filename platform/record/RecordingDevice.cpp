@@ -6,6 +6,7 @@
 #include "platform/d3d9/GlDirect3D.h"
 #include "platform/d3d9/GlVertexDeclaration.h"
 #include "platform/d3d9/InjectedFailures.h"
+#include "platform/record/RecordingEffect.h"
 
 namespace platform {
 
@@ -425,6 +426,10 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minI
     myState.myIndices = nullptr;
     _draw("DrawIndexedPrimitiveUP", numVertices, primitiveCount);
     return S_OK;
+}
+
+ID3DXEffect* RecordingDevice::createEffect(const EffectDesc& desc, std::string&) {
+    return new RecordingEffect(this, desc);
 }
 
 }  // namespace platform

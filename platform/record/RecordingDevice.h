@@ -87,6 +87,7 @@ public:
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
                                    const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                    UINT stride) override;
+    ID3DXEffect* createEffect(const EffectDesc& desc, std::string& errors) override;
 
     // One line per call, as "Name(arguments)".
     const std::vector<std::string>& calls() const { return myCalls; }
