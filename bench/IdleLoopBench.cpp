@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 
 #include "dxut/IApp.h"
 #include "platform/win/Messages.h"
@@ -77,7 +77,13 @@ void BM_RunningWindow(benchmark::State& state) {
     state.counters["idle_passes_per_step"] =
         static_cast<double>(idles) / (static_cast<double>(STEPS) * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_RunningWindow)->ArgName("draw")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunningWindow)
+    ->ArgName("draw")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

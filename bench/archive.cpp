@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fs/FileSystem.h"
-#include "qaf/Factory.h"
 #include "platform/os/Files.h"
+#include "qaf/Factory.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ const std::string& archivePath() {
                 out.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
             }
         };
-        std::string bytes = "\x60" "faq";
+        std::string bytes =
+            "\x60"
+            "faq";
         u32(bytes, 1);
         u32(bytes, ENTRIES);
         std::size_t dataStart = bytes.size();

@@ -3,9 +3,9 @@
 // block is 23.2 ms of sound; "percent_of_realtime" is the time per block as a
 // percentage of that.
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/DirectSound.h"
 #include "platform/audio/MixBuffer.h"
-#include "platform/audio/Mixer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +16,8 @@
 
 namespace {
 
-IDirectSoundBuffer* makeBuffer(const std::shared_ptr<platform::Mixer>& mixer, WORD channels,
-                               DWORD rate, DWORD bytes, DWORD flags) {
+IDirectSoundBuffer* makeBuffer(const std::shared_ptr<platform::Mixer>& mixer, WORD channels, DWORD rate, DWORD bytes,
+                               DWORD flags) {
     const WORD align = static_cast<WORD>(channels * 2);
     WAVEFORMATEX f{WAVE_FORMAT_PCM, channels, rate, rate * align, align, 16, 0};
     DSBUFFERDESC desc{};
@@ -45,8 +45,8 @@ void BM_MixGameScene(benchmark::State& state) {
         // Mostly 22050 Hz mono effects, some 44100 Hz stereo, played at
         // pitches around 1.
         const bool stereo = i % 5 == 0;
-        IDirectSoundBuffer* b = makeBuffer(mixer, stereo ? 2 : 1, stereo ? 44100 : 22050,
-                                           stereo ? 176400 : 88200, 0xEA);
+        IDirectSoundBuffer* b =
+            makeBuffer(mixer, stereo ? 2 : 1, stereo ? 44100 : 22050, stereo ? 176400 : 88200, 0xEA);
         b->SetFrequency(static_cast<DWORD>(44100 * (0.9 + 0.005 * i)));
         b->SetVolume(i % 4 == 0 ? -600 : DSBVOLUME_MIN);
         b->SetPan(i % 3 == 0 ? 1250 : 0);
@@ -67,10 +67,8 @@ void BM_MixGameScene(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double blockSeconds =
-        static_cast<double>(platform::Mixer::BLOCK_FRAMES) / platform::Mixer::RATE;
-    state.counters["percent_of_realtime"] =
-        100.0 * seconds / (static_cast<double>(state.iterations()) * blockSeconds);
+    const double blockSeconds = static_cast<double>(platform::Mixer::BLOCK_FRAMES) / platform::Mixer::RATE;
+    state.counters["percent_of_realtime"] = 100.0 * seconds / (static_cast<double>(state.iterations()) * blockSeconds);
     for (IDirectSoundBuffer* b : buffers) {
         b->Release();
     }

@@ -19,9 +19,9 @@ constexpr std::uint32_t OBJECTS = 10000;
 constexpr int MEMBERS = 10;
 
 const char* memberName(int m) {
-    static const char* const NAMES[MEMBERS] = {"myAlive", "myNumMissions", "myTotalTime", "myCoolants",
-                                               "myDataCores", "mySentries", "myKills", "T_LIGHT", "T_MEDIUM",
-                                               "T_HEAVY"};
+    static const char* const NAMES[MEMBERS] = {"myAlive",     "myNumMissions", "myTotalTime", "myCoolants",
+                                               "myDataCores", "mySentries",    "myKills",     "T_LIGHT",
+                                               "T_MEDIUM",    "T_HEAVY"};
     return NAMES[m];
 }
 

@@ -59,8 +59,7 @@ bool Mesh::create(const native::Data& data, IDirect3DDevice9* device) {
     }
     // The per-vertex records must be the size this mesh draws.
     if (data.myStride != vertexSize()) {
-        core::logMessage("ERROR: %s(): %s %u, %s %u", fn, "per-vertex stride", data.myStride, "expected",
-                         vertexSize());
+        core::logMessage("ERROR: %s(): %s %u, %s %u", fn, "per-vertex stride", data.myStride, "expected", vertexSize());
         return false;
     }
     const UINT v = data.myVertexCount;
@@ -76,8 +75,8 @@ bool Mesh::create(const native::Data& data, IDirect3DDevice9* device) {
                                                   &myIndices, nullptr)) &&
               fill(myIndices, data.myIndices.data(), static_cast<std::size_t>(12) * t);
     for (unsigned f = 0; ok && f < myFrameCount; ++f) {
-        ok = SUCCEEDED(device->CreateVertexBuffer(24 * v, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &myFrames[f],
-                                                  nullptr)) &&
+        ok = SUCCEEDED(
+                 device->CreateVertexBuffer(24 * v, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &myFrames[f], nullptr)) &&
              fill(myFrames[f], data.myFrames[f].data(), static_cast<std::size_t>(24) * v);
     }
     if (!ok) {

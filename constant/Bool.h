@@ -7,8 +7,8 @@ namespace constant {
 class Bool : public Type {
 public:
     // sourceFile defaults to the file the declaration is in.
-    Bool(const char* name, const char* unit, bool value,
-         const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
+    Bool(const char* name, const char* unit, bool value, const char* description = WHAT_IT_SAYS,
+         const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void read(persist::IContext& context) override;

@@ -7,8 +7,8 @@ namespace constant {
 class Float : public Type {
 public:
     // sourceFile defaults to the file the declaration is in.
-    Float(const char* name, const char* unit, float value,
-          const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
+    Float(const char* name, const char* unit, float value, const char* description = WHAT_IT_SAYS,
+          const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void read(persist::IContext& context) override;

@@ -9,8 +9,8 @@ namespace constant {
 class UnsignedInt : public Type {
 public:
     // sourceFile defaults to the file the declaration is in.
-    UnsignedInt(const char* name, const char* unit, std::uint32_t value,
-                const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
+    UnsignedInt(const char* name, const char* unit, std::uint32_t value, const char* description = WHAT_IT_SAYS,
+                const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void read(persist::IContext& context) override;

@@ -24,7 +24,8 @@ void Vector2f::_logDeviationsFromDefault() const {
         return;
     }
     core::String text;
-    text.format("%s/%s = %f, %f", fileKey().text(), name().text(), static_cast<double>(myValue.x), static_cast<double>(myValue.y));
+    text.format("%s/%s = %f, %f", fileKey().text(), name().text(), static_cast<double>(myValue.x),
+                static_cast<double>(myValue.y));
     core::logMessage("%s(): %s", "constant::Vector2f::_logDeviationsFromDefault", text.text());
 }
 

@@ -24,7 +24,8 @@ void Vector3f::_logDeviationsFromDefault() const {
         return;
     }
     core::String text;
-    text.format("%s/%s = %f, %f, %f", fileKey().text(), name().text(), static_cast<double>(myValue.x), static_cast<double>(myValue.y), static_cast<double>(myValue.z));
+    text.format("%s/%s = %f, %f, %f", fileKey().text(), name().text(), static_cast<double>(myValue.x),
+                static_cast<double>(myValue.y), static_cast<double>(myValue.z));
     core::logMessage("%s(): %s", "constant::Vector3f::_logDeviationsFromDefault", text.text());
 }
 

@@ -8,8 +8,8 @@ namespace constant {
 class Vector3f : public Type {
 public:
     // sourceFile defaults to the file the declaration is in.
-    Vector3f(const char* name, const char* unit, core::Vec3f value,
-             const char* description = WHAT_IT_SAYS, const char* sourceFile = __builtin_FILE())
+    Vector3f(const char* name, const char* unit, core::Vec3f value, const char* description = WHAT_IT_SAYS,
+             const char* sourceFile = __builtin_FILE())
         : Type(sourceFile, name, unit, description), myValue(value), myDefault(value) {}
 
     void read(persist::IContext& context) override;

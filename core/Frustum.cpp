@@ -33,8 +33,8 @@ const Vec3f* frustumCorners(const Vec3f& right, const Vec3f& up, const Vec3f& fo
     return locCorners;
 }
 
-void Frustum::build(const Vec3f& right, const Vec3f& up, const Vec3f& forward, const Vec3f& eye,
-                    float nearDistance, float farDistance, float aspect) {
+void Frustum::build(const Vec3f& right, const Vec3f& up, const Vec3f& forward, const Vec3f& eye, float nearDistance,
+                    float farDistance, float aspect) {
     const Vec3f* c = frustumCorners(right, up, forward, eye, nearDistance, farDistance, aspect);
     planes[NEAR] = locPlane(c[2], c[1], c[0], c[2]);
     planes[LEFT] = locPlane(eye, c[1], c[0], eye);

@@ -11,15 +11,14 @@ struct Frustum {
     Plane planes[PLANE_COUNT];
 
     // A 90-degree vertical opening widened horizontally by aspect.
-    void build(const Vec3f& right, const Vec3f& up, const Vec3f& forward, const Vec3f& eye,
-               float nearDistance, float farDistance, float aspect);
+    void build(const Vec3f& right, const Vec3f& up, const Vec3f& forward, const Vec3f& eye, float nearDistance,
+               float farDistance, float aspect);
     bool contains(const Vec3f& p) const;
 };
 
 // The eight corners (0-3 at near, 4-7 at far) in one function-local static
 // array that the next call overwrites.
-const Vec3f* frustumCorners(const Vec3f& right, const Vec3f& up, const Vec3f& forward,
-                            const Vec3f& eye, float nearDistance, float farDistance,
-                            float aspect);
+const Vec3f* frustumCorners(const Vec3f& right, const Vec3f& up, const Vec3f& forward, const Vec3f& eye,
+                            float nearDistance, float farDistance, float aspect);
 
 }  // namespace core

@@ -143,8 +143,7 @@ bool sweepSphereVsPoint(const Vec3f& start, const Vec3f& end, float radius, cons
 bool sweepCylinderVsEdge(const Vec3f& base, const Vec3f& start, const Vec3f& end, float radius, float height,
                          Intersection& hit) {
     float t = 0.0f;
-    if (!sweepCircleVsPoint({start.x, start.z}, {end.x, end.z}, radius, {base.x, base.z}, t) || t < 0.0f ||
-        t > 1.0f) {
+    if (!sweepCircleVsPoint({start.x, start.z}, {end.x, end.z}, radius, {base.x, base.z}, t) || t < 0.0f || t > 1.0f) {
         return false;
     }
     const Vec3f delta = end.sub(start);

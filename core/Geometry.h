@@ -13,8 +13,7 @@ namespace core {
 Vec3f triangleNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // Front faces only (delta . normal < 0); t in [0, 1].
-bool segmentVsPlane(const Plane& plane, const Vec3f& start, const Vec3f& delta,
-                    Intersection& hit);
+bool segmentVsPlane(const Plane& plane, const Vec3f& start, const Vec3f& delta, Intersection& hit);
 
 // Slab test: 0 when the start is inside (point = start, normal 0), 1 on a
 // miss, 2 on a hit with the face normal.
@@ -23,14 +22,12 @@ int rayVsAabb(const Aabb& box, const Vec3f& start, const Vec3f& delta, Intersect
 // First time t at which a circle / sphere of the radius moving from start
 // to end touches the point; "within" is strictly closer than the radius.
 // The root is not limited to [0, 1]; callers check it.
-bool sweepCircleVsPoint(const Vec2f& start, const Vec2f& end, float radius, const Vec2f& point,
-                        float& t);
-bool sweepSphereVsPoint(const Vec3f& start, const Vec3f& end, float radius, const Vec3f& point,
-                        float& t);
+bool sweepCircleVsPoint(const Vec2f& start, const Vec2f& end, float radius, const Vec2f& point, float& t);
+bool sweepSphereVsPoint(const Vec3f& start, const Vec3f& end, float radius, const Vec3f& point, float& t);
 
 // A moving point against a vertical cylinder of the radius standing on the
 // edge base (its y is the bottom) and rising by height; sides, then caps.
-bool sweepCylinderVsEdge(const Vec3f& base, const Vec3f& start, const Vec3f& end, float radius,
-                         float height, Intersection& hit);
+bool sweepCylinderVsEdge(const Vec3f& base, const Vec3f& start, const Vec3f& end, float radius, float height,
+                         Intersection& hit);
 
 }  // namespace core

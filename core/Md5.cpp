@@ -26,10 +26,18 @@ inline std::uint32_t locRotl(std::uint32_t v, int s) {
 
 // The four auxiliary functions, in the forms that compile to the fewest
 // instructions (equal to the published ones bit for bit).
-inline std::uint32_t locF(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
-inline std::uint32_t locG(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
-inline std::uint32_t locH(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
-inline std::uint32_t locI(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+inline std::uint32_t locF(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    return z ^ (x & (y ^ z));
+}
+inline std::uint32_t locG(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    return y ^ (z & (x ^ y));
+}
+inline std::uint32_t locH(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    return x ^ y ^ z;
+}
+inline std::uint32_t locI(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    return y ^ (x | ~z);
+}
 
 #define DWEK_MD5_STEP(f, a, b, c, d, x, s, ac) \
     (a) += f((b), (c), (d)) + (x) + (ac);      \
@@ -59,8 +67,8 @@ void Md5::update(const void* data, std::size_t length) noexcept {
     std::size_t used = (myBitCount[0] >> 3) & 63u;
 
     // The 64-bit bit count (modulo 2^64, as RFC 1321 counts it).
-    const std::uint64_t count = ((static_cast<std::uint64_t>(myBitCount[1]) << 32) | myBitCount[0]) +
-                                (static_cast<std::uint64_t>(length) << 3);
+    const std::uint64_t count =
+        ((static_cast<std::uint64_t>(myBitCount[1]) << 32) | myBitCount[0]) + (static_cast<std::uint64_t>(length) << 3);
     myBitCount[0] = static_cast<std::uint32_t>(count);
     myBitCount[1] = static_cast<std::uint32_t>(count >> 32);
 

@@ -15,9 +15,7 @@ struct Vec3f {
     Vec3f sub(const Vec3f& b) const { return {x - b.x, y - b.y, z - b.z}; }
     Vec3f scale(float f) const { return {x * f, y * f, z * f}; }
     Vec3f negate() const { return {-x, -y, -z}; }
-    Vec3f cross(const Vec3f& b) const {
-        return {y * b.z - b.y * z, b.x * z - x * b.z, b.y * x - y * b.x};
-    }
+    Vec3f cross(const Vec3f& b) const { return {y * b.z - b.y * z, b.x * z - x * b.z, b.y * x - y * b.x}; }
     float dot(const Vec3f& b) const { return x * b.x + y * b.y + z * b.z; }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     // Divided by its length; a zero-length vector gives (0, 0, 0).

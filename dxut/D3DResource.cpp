@@ -80,8 +80,7 @@ void D3DResource::cbOnDestroyDevice() {
 }
 
 void D3DResource::cbOnLostDevice() {
-    core::logMessage("%s(): %d resources to callback", "dxut::D3DResource::cbOnLostDevice",
-                     static_cast<int>(count()));
+    core::logMessage("%s(): %d resources to callback", "dxut::D3DResource::cbOnLostDevice", static_cast<int>(count()));
     if (count() == 0) {
         return;
     }

@@ -56,8 +56,8 @@ bool Effect::_createEffectFromMemory(IDirect3DDevice9* device) {
     }
     EffectIncludes includes;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT hr = D3DXCreateEffect(device, source.data(), size, macros(), &includes, D3DXFX_NOT_CLONEABLE,
-                                        nullptr, &myEffect, &errors);
+    const HRESULT hr = D3DXCreateEffect(device, source.data(), size, macros(), &includes, D3DXFX_NOT_CLONEABLE, nullptr,
+                                        &myEffect, &errors);
     if (FAILED(hr)) {
         myEffect = nullptr;
         if (errors) {

@@ -54,8 +54,8 @@ bool HardMesh::init(const soft::IMesh& mesh, const D3DVERTEXELEMENT9* declaratio
 }
 
 bool HardMesh::_create(const soft::IMesh& mesh, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device) {
-    if (FAILED(D3DXCreateMesh(mesh.numTriangles(), mesh.numVertices(), D3DXMESH_32BIT | D3DXMESH_MANAGED,
-                              declaration, device, &myMesh))) {
+    if (FAILED(D3DXCreateMesh(mesh.numTriangles(), mesh.numVertices(), D3DXMESH_32BIT | D3DXMESH_MANAGED, declaration,
+                              device, &myMesh))) {
         myMesh = nullptr;
         return false;
     }
@@ -86,13 +86,13 @@ void HardMesh::_postProcess(unsigned flags) {
     }
     if (flags & FLAG_TANGENTS) {
         const HRESULT hr = D3DXComputeTangentFrameEx(
-            myMesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0, D3DDECLUSAGE_BINORMAL, 0, D3DDECLUSAGE_NORMAL,
-            0, D3DXTANGENT_CALCULATE_NORMALS, nullptr, 0.01f, 0.25f, 0.01f, nullptr, nullptr);
+            myMesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0, D3DDECLUSAGE_BINORMAL, 0, D3DDECLUSAGE_NORMAL, 0,
+            D3DXTANGENT_CALCULATE_NORMALS, nullptr, 0.01f, 0.25f, 0.01f, nullptr, nullptr);
         if (FAILED(hr)) {
             ID3DXMesh* out = nullptr;
             if (SUCCEEDED(D3DXComputeTangentFrameEx(myMesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0,
-                                                    D3DDECLUSAGE_BINORMAL, 0, D3DDECLUSAGE_NORMAL, 0, 0, nullptr,
-                                                    0.01f, 0.25f, 0.01f, &out, nullptr)) &&
+                                                    D3DDECLUSAGE_BINORMAL, 0, D3DDECLUSAGE_NORMAL, 0, 0, nullptr, 0.01f,
+                                                    0.25f, 0.01f, &out, nullptr)) &&
                 out) {
                 myMesh->Release();
                 myMesh = out;
@@ -102,8 +102,8 @@ void HardMesh::_postProcess(unsigned flags) {
         }
     }
     if (flags & FLAG_OPTIMIZE) {
-        myMesh->OptimizeInplace(D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE,
-                                adjacency.data(), nullptr, nullptr, nullptr);
+        myMesh->OptimizeInplace(D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE, adjacency.data(),
+                                nullptr, nullptr, nullptr);
     }
 }
 

@@ -20,8 +20,7 @@ public:
     ~HardMesh() override;
 
     // A mesh without vertices or triangles leaves this one empty: true.
-    bool init(const soft::IMesh& mesh, const D3DVERTEXELEMENT9* declaration, unsigned flags,
-              IDirect3DDevice9* device);
+    bool init(const soft::IMesh& mesh, const D3DVERTEXELEMENT9* declaration, unsigned flags, IDirect3DDevice9* device);
     void onDestroyDevice() override;
 
     ID3DXMesh* myMesh = nullptr;

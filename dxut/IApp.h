@@ -23,8 +23,7 @@ public:
     virtual bool frameRender(double time, float elapsed, IDirect3DDevice9* device) = 0;
     // First look at every window message; setting *noFurtherProcessing ends
     // its handling with the result.
-    virtual LRESULT msgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                            bool* noFurtherProcessing) = 0;
+    virtual LRESULT msgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing) = 0;
     virtual void idle(IDirect3DDevice9* device) = 0;
 
 protected:

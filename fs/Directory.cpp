@@ -4,8 +4,7 @@
 
 namespace fs {
 
-Directory::Directory(const char* path, const char* filter, bool useDisk)
-    : myPath(path), myUseDisk(useDisk) {
+Directory::Directory(const char* path, const char* filter, bool useDisk) : myPath(path), myUseDisk(useDisk) {
     if (useDisk || locImpl == nullptr) {
         disk().list(path, filter, *this);
     } else {

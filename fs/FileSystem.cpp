@@ -29,8 +29,7 @@ bool readString(IRead& read, core::String& out) {
         return false;
     }
     std::uint32_t n = static_cast<std::uint32_t>(len[0]) | (static_cast<std::uint32_t>(len[1]) << 8) |
-                      (static_cast<std::uint32_t>(len[2]) << 16) |
-                      (static_cast<std::uint32_t>(len[3]) << 24);
+                      (static_cast<std::uint32_t>(len[2]) << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
     char buffer[4096];
     if (n > sizeof(buffer) - 1) {
         return false;

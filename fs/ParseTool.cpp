@@ -20,9 +20,7 @@ bool ParseTool::open(const char* path, bool useDisk, bool recordMissing) {
     myCursor = nullptr;
     myFailed = false;
     core::logMessage("%s(): %s", "fs::ParseTool::open",
-                     core::String()
-                         .format(useDisk ? "defaultImplReadBinary(%s)" : "readBinary(%s)", path)
-                         .text());
+                     core::String().format(useDisk ? "defaultImplReadBinary(%s)" : "readBinary(%s)", path).text());
     IFileSystemImpl* system = useDisk ? &disk() : impl();
     ScopedRead read(system->openBinary(path, recordMissing));
     if (!read || read->size() == 0) {
@@ -72,9 +70,11 @@ bool ParseTool::readLine(char* line) {
     }
     std::size_t n = static_cast<std::size_t>(end - myCursor);
     if (n >= LINE_SIZE) {
-        core::logMessage("ERROR: %s(): %s", "fs::ParseTool::readLine",
-                         core::String().format("line of %zu characters is longer than %zu; rest of the text dropped",
-                                               n, LINE_SIZE - 1).text());
+        core::logMessage(
+            "ERROR: %s(): %s", "fs::ParseTool::readLine",
+            core::String()
+                .format("line of %zu characters is longer than %zu; rest of the text dropped", n, LINE_SIZE - 1)
+                .text());
         myCursor = nullptr;
         myFailed = true;
         return false;

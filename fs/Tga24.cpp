@@ -25,11 +25,11 @@ Tga24* Tga24::load(const char* path) {
         return nullptr;
     }
     if (header.myImageType != 2) {
-        core::logMessage("ERROR: %s(): %s", "fs::Tga24::load",
-                         core::String()
-                             .format("(%s): image was type %u, expected type 2", path,
-                                     static_cast<unsigned>(header.myImageType))
-                             .text());
+        core::logMessage(
+            "ERROR: %s(): %s", "fs::Tga24::load",
+            core::String()
+                .format("(%s): image was type %u, expected type 2", path, static_cast<unsigned>(header.myImageType))
+                .text());
         return nullptr;
     }
     if (header.myBpp != 24) {

@@ -37,8 +37,8 @@ bool TgaHeader::read(IRead& read) {
     return true;
 }
 
-std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t bytesPerPixel,
-                            const char* function, const char* path) {
+std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t bytesPerPixel, const char* function,
+                            const char* path) {
     const std::uint64_t width = header.myWidth;
     const std::uint64_t height = header.myHeight;
     const std::uint64_t row = width * bytesPerPixel;
@@ -67,8 +67,7 @@ std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t 
     }
     file.resize(static_cast<std::size_t>(bytes));
     if (!read.readExact(file.data(), file.size())) {
-        core::logMessage("ERROR: %s(): %s", function,
-                         core::String().format("(%s): pixel data cut short", path).text());
+        core::logMessage("ERROR: %s(): %s", function, core::String().format("(%s): pixel data cut short", path).text());
         delete[] pixels;
         return nullptr;
     }

@@ -30,7 +30,7 @@ struct TgaHeader {
 // Reads the pixels that follow the header (after the id field) and returns
 // them top row first with B and R swapped, bytesPerPixel bytes each, or null
 // when the file is shorter than the image (logged under function).
-std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t bytesPerPixel,
-                            const char* function, const char* path);
+std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t bytesPerPixel, const char* function,
+                            const char* path);
 
 }  // namespace fs

@@ -2,12 +2,12 @@
 // Fuzz inputs reach the loaders as real files, so the disk reader is
 // exercised too: one scratch file per process, rewritten for every input.
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace fuzzsupport {
 

@@ -50,9 +50,7 @@ public:
             return false;
         }
         const double t = myTime * 0.5;
-        const auto channel = [t](double phase) {
-            return static_cast<DWORD>(64.0 + 48.0 * std::sin(t + phase));
-        };
+        const auto channel = [t](double phase) { return static_cast<DWORD>(64.0 + 48.0 * std::sin(t + phase)); };
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
                       D3DCOLOR_ARGB(0xFF, channel(0.0), channel(2.1), channel(4.2)), 1.0f, 0);
         if (SUCCEEDED(device->BeginScene())) {

@@ -17,29 +17,29 @@ class Grid;
 // no coolant running, failure no marine left or the countdown over.
 class Breaches : public MissionRuntime {
 public:
-  // {breach minimum, breach maximum, spawn minimum, spawn maximum}, seconds.
-  float myTiming[4];
-  uint32_t myBreachSites = 0;
-  float myNextBreachTime = -1.0f;
-  MissionTimes myTimes;
+    // {breach minimum, breach maximum, spawn minimum, spawn maximum}, seconds.
+    float myTiming[4];
+    uint32_t myBreachSites = 0;
+    float myNextBreachTime = -1.0f;
+    MissionTimes myTimes;
 
-  static constant::UnsignedInt MAX_SEEKERS;
+    static constant::UnsignedInt MAX_SEEKERS;
 
-  Breaches(const float timing[4], uint32_t breachSites);
-  ~Breaches() override;
+    Breaches(const float timing[4], uint32_t breachSites);
+    ~Breaches() override;
 
-  int status(const State& state) const override;
-  void update(State& state, IEventTarget& target) override;
-  void onCoreDone(float now) override;
-  bool requestShields(float now) override;
-  const MissionTimes* times() const override { return &myTimes; }
+    int status(const State& state) const override;
+    void update(State& state, IEventTarget& target) override;
+    void onCoreDone(float now) override;
+    bool requestShields(float now) override;
+    const MissionTimes* times() const override { return &myTimes; }
 
-  static constexpr float COUNTDOWN = 90.0f;
+    static constexpr float COUNTDOWN = 90.0f;
 
 private:
-  bool _breachDue(float now);
-  void _openBreach(const Grid& grid, IEventTarget& target, float now);
-  void _spawn(float& timer, uint32_t cell, float now);
+    bool _breachDue(float now);
+    void _openBreach(const Grid& grid, IEventTarget& target, float now);
+    void _spawn(float& timer, uint32_t cell, float now);
 };
 
 // Open breaches: cell -> time of that breach's next spawn.

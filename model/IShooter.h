@@ -10,13 +10,13 @@ namespace dwek::model {
 // Whatever fires a Lazor: the hero and the sentries.
 class IShooter {
 public:
-  virtual WeaponClass weaponClass() const = 0;
-  // Damage of one shot; may draw from the simulation generator.
-  virtual uint32_t rollDamage() = 0;
-  virtual core::Vec3f position() const = 0;
+    virtual WeaponClass weaponClass() const = 0;
+    // Damage of one shot; may draw from the simulation generator.
+    virtual uint32_t rollDamage() = 0;
+    virtual core::Vec3f position() const = 0;
 
 protected:
-  ~IShooter() = default;
+    ~IShooter() = default;
 };
 
 }  // namespace dwek::model

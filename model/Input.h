@@ -6,8 +6,8 @@ namespace dwek::model {
 
 // The marine's walk: acceleration, doubled at full adrenaline.
 struct Input {
-  static constant::Float WALK_ACC;
-  static constant::Float SPRINT_FACTOR;
+    static constant::Float WALK_ACC;
+    static constant::Float SPRINT_FACTOR;
 };
 
 }  // namespace dwek::model

@@ -15,10 +15,12 @@ constexpr float TICK = 1.0f / TICKS_PER_SECOND;
 // TICKS_PER_SECOND (a division, which multiplying by TICK is not, in the
 // last bit).
 inline core::Vec3f perTick(const core::Vec3f& v) {
-  return core::Vec3f{v.x / TICKS_PER_SECOND, v.y / TICKS_PER_SECOND, v.z / TICKS_PER_SECOND};
+    return core::Vec3f{v.x / TICKS_PER_SECOND, v.y / TICKS_PER_SECOND, v.z / TICKS_PER_SECOND};
 }
 
 // Straight-line distance between two points.
-inline float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) { return (b - a).length(); }
+inline float distanceBetween(const core::Vec3f& a, const core::Vec3f& b) {
+    return (b - a).length();
+}
 
 }  // namespace dwek::model

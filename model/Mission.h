@@ -11,15 +11,15 @@ class MissionRuntime;
 // object that runs it. Every instance is on the class-wide list.
 class Mission : public core::Traversable<Mission> {
 public:
-  const char* myName;
+    const char* myName;
 
-  explicit Mission(const char* name) : myName(name) {}
-  ~Mission() override = default;
+    explicit Mission(const char* name) : myName(name) {}
+    ~Mission() override = default;
 
-  // Generates the level into the grid; the caller owns the result.
-  virtual MissionRuntime* createRuntime(Grid* grid) const = 0;
-  // No mission type answers true, and nothing asks.
-  virtual bool isSpecial() const { return false; }
+    // Generates the level into the grid; the caller owns the result.
+    virtual MissionRuntime* createRuntime(Grid* grid) const = 0;
+    // No mission type answers true, and nothing asks.
+    virtual bool isSpecial() const { return false; }
 };
 
 }  // namespace dwek::model

@@ -19,21 +19,21 @@ const float locTiming[4] = {5.0f, 10.0f, 5.0f, 10.0f};
 RankCrawlers rankCrawlers("Rank Crawlers");
 
 MissionRuntime* RankCrawlers::createRuntime(Grid* grid) const {
-  for (uint32_t attempt = 1;; ++attempt) {
-    resetGrid(*grid);
-    new (std::nothrow) Crawler(400);
-    runCrawlers(*grid);
-    carveReactorRoom(*grid);
-    placeDoors(*grid, 1);
-    placeDataCores(*grid);
-    placeAllSentries(*grid);
-    if (findAirlock(*grid)) {
-      break;
+    for (uint32_t attempt = 1;; ++attempt) {
+        resetGrid(*grid);
+        new (std::nothrow) Crawler(400);
+        runCrawlers(*grid);
+        carveReactorRoom(*grid);
+        placeDoors(*grid, 1);
+        placeDataCores(*grid);
+        placeAllSentries(*grid);
+        if (findAirlock(*grid)) {
+            break;
+        }
+        core::logMessage("%s(): attempt %u found no dead end, digging again",
+                         "dwek::model::RankCrawlers::createRuntime", attempt);
     }
-    core::logMessage("%s(): attempt %u found no dead end, digging again",
-                     "dwek::model::RankCrawlers::createRuntime", attempt);
-  }
-  return new (std::nothrow) Breaches(locTiming, grid->countBreachSites());
+    return new (std::nothrow) Breaches(locTiming, grid->countBreachSites());
 }
 
 }  // namespace dwek::model

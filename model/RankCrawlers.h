@@ -8,9 +8,9 @@ namespace dwek::model {
 // sentry site a sentry, "Crawlers (Hard)" timing.
 class RankCrawlers : public Mission {
 public:
-  explicit RankCrawlers(const char* name) : Mission(name) {}
+    explicit RankCrawlers(const char* name) : Mission(name) {}
 
-  MissionRuntime* createRuntime(Grid* grid) const override;
+    MissionRuntime* createRuntime(Grid* grid) const override;
 };
 
 extern RankCrawlers rankCrawlers;

@@ -12,10 +12,10 @@ const Weapon WEAPONS[WEAPON_CLASSES] = {
 };
 
 uint32_t Weapon::rollDamage() const {
-  if (myDamageRange == 0 || myDamageRange == 0xFFFFFFFFu) {
-    return myMinDamage;
-  }
-  return myMinDamage + locRandom.next() % (myDamageRange + 1);
+    if (myDamageRange == 0 || myDamageRange == 0xFFFFFFFFu) {
+        return myMinDamage;
+    }
+    return myMinDamage + locRandom.next() % (myDamageRange + 1);
 }
 
 }  // namespace dwek::model

@@ -7,7 +7,9 @@
 
 namespace net {
 
-GrowingCharBuffer::~GrowingCharBuffer() { clear(); }
+GrowingCharBuffer::~GrowingCharBuffer() {
+    clear();
+}
 
 void GrowingCharBuffer::clear() {
     std::free(myData);

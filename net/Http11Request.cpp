@@ -38,7 +38,9 @@ bool splitHostPort(const char* hostPort, core::String& name, std::uint16_t& port
 
 }  // namespace
 
-Http11Request::Http11Request() { std::memset(myCookies, 0, sizeof myCookies); }
+Http11Request::Http11Request() {
+    std::memset(myCookies, 0, sizeof myCookies);
+}
 
 Http11Request::~Http11Request() {
     dropSocket();
@@ -94,8 +96,8 @@ bool Http11Request::request(const char* url, const char* body) {
     address.sin_port = winsock::htons(port);
     address.sin_addr = winsock::inet_addr(hostName.text());
     // A name that does not resolve is never "connected" to 255.255.255.255.
-    bool resolved = address.sin_addr != winsock::WS_INADDR_NONE ||
-                    winsock::gethostbyname(hostName.text(), address.sin_addr);
+    bool resolved =
+        address.sin_addr != winsock::WS_INADDR_NONE || winsock::gethostbyname(hostName.text(), address.sin_addr);
     if (!resolved || !mySocket->connect(address)) {
         core::logMessage("%s(): failed to connect to %s", name, myHideHost ? "the endpoint" : hostName.text());
         dropSocket();
@@ -161,8 +163,8 @@ void Http11Request::_receive() {
         if (space == 0) {
             // The largest buffer is full: the rest of the answer is dropped.
             myCut = true;
-            core::logMessage("%s(): answer longer than %u bytes, the rest is dropped",
-                             "net::Http11Request::_receive", static_cast<unsigned>(myResponse.myLength));
+            core::logMessage("%s(): answer longer than %u bytes, the rest is dropped", "net::Http11Request::_receive",
+                             static_cast<unsigned>(myResponse.myLength));
         } else {
             const int n = mySocket->recvBuffer(myResponse.myData + myResponse.myLength, space);
             if (n == TcpSocket::RECV_WOULDBLOCK) {

@@ -4,7 +4,9 @@
 
 namespace net {
 
-TcpSocket::~TcpSocket() { close(); }
+TcpSocket::~TcpSocket() {
+    close();
+}
 
 bool TcpSocket::init() {
     close();
@@ -63,7 +65,7 @@ int TcpSocket::recvBuffer(char* data, std::uint32_t length) {
     const int n = winsock::recv(mySocket, data, static_cast<int>(length), 0);
     if (n == SOCKET_ERROR) {
         return utils::echoWSAError("net::TcpSocket::recvBuffer", "recv()") == WSAEWOULDBLOCK ? RECV_WOULDBLOCK
-                                                                                            : RECV_CLOSED;
+                                                                                             : RECV_CLOSED;
     }
     return n;
 }

@@ -12,8 +12,8 @@
 #include "net/Http11Request.h"
 #include "net/TcpSocket.h"
 #include "net/WinsockNet.h"
-#include "platform/os/ProgramPath.h"
 #include "platform/net/Winsock.h"
+#include "platform/os/ProgramPath.h"
 
 namespace net::usage {
 
@@ -22,7 +22,9 @@ namespace {
 const char* const SEND = "net::usage::send";
 const char* const DATA_FILE = "dwek_demo.qaf";
 
-void connectionError() { core::logMessage("ERROR: %s(): %s", SEND, "connection error"); }
+void connectionError() {
+    core::logMessage("ERROR: %s(): %s", SEND, "connection error");
+}
 
 // Runs the exchange until the server has answered and closed, or until the
 // deadline. True when the answer is complete.
@@ -86,8 +88,8 @@ void appendFormValue(core::CharBuffer& out, const char* text) {
     std::string encoded;
     for (const char* p = text; *p != '\0'; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '*') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '*') {
             encoded += static_cast<char>(c);
         } else if (c == ' ') {
             encoded += '+';
@@ -100,8 +102,8 @@ void appendFormValue(core::CharBuffer& out, const char* text) {
     out.append(encoded.c_str());
 }
 
-void makeBody(core::CharBuffer& out, const char* path, const char* imageHash, const char* dataHash,
-              long long time, const char* finalHashText) {
+void makeBody(core::CharBuffer& out, const char* path, const char* imageHash, const char* dataHash, long long time,
+              const char* finalHashText) {
     char number[32];
     std::snprintf(number, sizeof number, "%lld", time);
     out.clear();
@@ -119,7 +121,9 @@ void makeBody(core::CharBuffer& out, const char* path, const char* imageHash, co
     appendFormValue(out, finalHashText);
 }
 
-void send() { send(buildConfig()); }
+void send() {
+    send(buildConfig());
+}
 
 void send(const Config& config) {
     if (config.host == nullptr || config.host[0] == '\0') {

@@ -32,7 +32,7 @@ void finalHash(char* out, const char* imageHash, long long time, const char* dat
 void appendFormValue(core::CharBuffer& out, const char* text);
 
 // The form body of the report, every value encoded.
-void makeBody(core::CharBuffer& out, const char* path, const char* imageHash, const char* dataHash,
-              long long time, const char* finalHash);
+void makeBody(core::CharBuffer& out, const char* path, const char* imageHash, const char* dataHash, long long time,
+              const char* finalHash);
 
 }  // namespace net::usage

@@ -30,8 +30,8 @@ struct Keyword {
     Kind kind;
 };
 constexpr Keyword KEYWORDS[] = {
-    {"bool", Kind::BOOL},   {"float", Kind::FLOAT}, {"string", Kind::STRING}, {"asset", Kind::ASSET},
-    {"tag", Kind::TAG},     {"uchar", Kind::UCHAR}, {"uint", Kind::UINT},     {"int", Kind::INT},
+    {"bool", Kind::BOOL}, {"float", Kind::FLOAT}, {"string", Kind::STRING}, {"asset", Kind::ASSET},
+    {"tag", Kind::TAG},   {"uchar", Kind::UCHAR}, {"uint", Kind::UINT},     {"int", Kind::INT},
 };
 
 Kind locKind(const char* line) {
@@ -85,8 +85,7 @@ bool Block::load(const char* path) {
         return false;
     }
     if (!_parse(tool, 0)) {
-        core::logMessage("ERROR: %s(): %s", "pcp::Block::load",
-                         core::String().format("%s is malformed", path).text());
+        core::logMessage("ERROR: %s(): %s", "pcp::Block::load", core::String().format("%s is malformed", path).text());
         return false;
     }
     return true;

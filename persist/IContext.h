@@ -21,8 +21,7 @@ public:
 
     // The text is a process-wide copy, valid until the next getString call;
     // or the default pointer itself.
-    virtual const char* getString(const char* className, std::uint32_t id, const char* member,
-                                  const char* def) = 0;
+    virtual const char* getString(const char* className, std::uint32_t id, const char* member, const char* def) = 0;
     virtual void setString(const char* className, std::uint32_t id, const char* member, const char* value) = 0;
     virtual std::int32_t getInt(const char* className, std::uint32_t id, const char* member, std::int32_t def) = 0;
     virtual void setInt(const char* className, std::uint32_t id, const char* member, std::int32_t value) = 0;
@@ -35,12 +34,10 @@ public:
     virtual void setInt2(const char* className, std::uint32_t id, const char* member, const core::Vec2i& value) = 0;
     virtual core::Vec2i getInt2Alt(const char* className, std::uint32_t id, const char* member,
                                    const core::Vec2i& def) = 0;
-    virtual void setInt2Alt(const char* className, std::uint32_t id, const char* member,
-                            const core::Vec2i& value) = 0;
+    virtual void setInt2Alt(const char* className, std::uint32_t id, const char* member, const core::Vec2i& value) = 0;
     virtual core::Vec2f getFloat2(const char* className, std::uint32_t id, const char* member,
                                   const core::Vec2f& def) = 0;
-    virtual void setFloat2(const char* className, std::uint32_t id, const char* member,
-                           const core::Vec2f& value) = 0;
+    virtual void setFloat2(const char* className, std::uint32_t id, const char* member, const core::Vec2f& value) = 0;
     virtual std::array<double, 2> getDouble2(const char* className, std::uint32_t id, const char* member,
                                              const std::array<double, 2>& def) = 0;
     virtual void setDouble2(const char* className, std::uint32_t id, const char* member,
@@ -51,16 +48,14 @@ public:
                          const std::array<std::int32_t, 3>& value) = 0;
     virtual core::Vec3f getFloat3(const char* className, std::uint32_t id, const char* member,
                                   const core::Vec3f& def) = 0;
-    virtual void setFloat3(const char* className, std::uint32_t id, const char* member,
-                           const core::Vec3f& value) = 0;
+    virtual void setFloat3(const char* className, std::uint32_t id, const char* member, const core::Vec3f& value) = 0;
     virtual std::array<std::int32_t, 4> getInt4(const char* className, std::uint32_t id, const char* member,
                                                 const std::array<std::int32_t, 4>& def) = 0;
     virtual void setInt4(const char* className, std::uint32_t id, const char* member,
                          const std::array<std::int32_t, 4>& value) = 0;
     virtual core::Vec4f getFloat4(const char* className, std::uint32_t id, const char* member,
                                   const core::Vec4f& def) = 0;
-    virtual void setFloat4(const char* className, std::uint32_t id, const char* member,
-                           const core::Vec4f& value) = 0;
+    virtual void setFloat4(const char* className, std::uint32_t id, const char* member, const core::Vec4f& value) = 0;
 
     // Removes the object with all its values; true when it existed.
     virtual bool erase(const char* className, std::uint32_t id) = 0;

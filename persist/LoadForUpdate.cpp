@@ -4,8 +4,7 @@
 
 namespace persist {
 
-Stored loadForUpdate(TextContext& context, const char* path, const char* className,
-                     std::set<std::uint32_t>& ids) {
+Stored loadForUpdate(TextContext& context, const char* path, const char* className, std::set<std::uint32_t>& ids) {
     context.clear();
     ids.clear();
     if (path == nullptr || path[0] == '\0') {

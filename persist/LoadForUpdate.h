@@ -22,7 +22,6 @@ enum class Stored {
 // Loads path from disk (a missing file is not recorded as a missing asset)
 // into context and fills ids with the object ids of className. A caller
 // never saves over a file that came back UNREADABLE.
-Stored loadForUpdate(TextContext& context, const char* path, const char* className,
-                     std::set<std::uint32_t>& ids);
+Stored loadForUpdate(TextContext& context, const char* path, const char* className, std::set<std::uint32_t>& ids);
 
 }  // namespace persist

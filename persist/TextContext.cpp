@@ -236,8 +236,9 @@ std::uint32_t TextContext::_enter(NameIds& ids, std::vector<core::String>& names
     if (std::strpbrk(name, "\t\r\n") != nullptr) {
         std::uint32_t cleaned = 0;
         appendClean(cleanName, name, cleaned);
-        core::logMessage("%s(): %s", "persist::TextContext::_enter",
-                         core::String().format("name %s holds a TAB, CR or LF; kept with blanks", cleanName.c_str()).text());
+        core::logMessage(
+            "%s(): %s", "persist::TextContext::_enter",
+            core::String().format("name %s holds a TAB, CR or LF; kept with blanks", cleanName.c_str()).text());
         name = cleanName.c_str();
     }
     auto it = ids.find(name);
@@ -349,7 +350,10 @@ bool TextContext::erase(const char* className, std::uint32_t id) {
     if (entry == nullptr) {
         return false;
     }
-    if (!entry->myObjects.erase(id, [](ObjectEntry*& o) { delete o; o = nullptr; })) {
+    if (!entry->myObjects.erase(id, [](ObjectEntry*& o) {
+            delete o;
+            o = nullptr;
+        })) {
         return false;
     }
     entry->myLastId = -1;
@@ -357,8 +361,7 @@ bool TextContext::erase(const char* className, std::uint32_t id) {
     return true;
 }
 
-const char* TextContext::getString(const char* className, std::uint32_t id, const char* member,
-                                   const char* def) {
+const char* TextContext::getString(const char* className, std::uint32_t id, const char* member, const char* def) {
     const core::String* value = _get(className, id, member);
     if (value == nullptr) {
         return def;
@@ -403,7 +406,8 @@ void TextContext::setInt2(const char* className, std::uint32_t id, const char* m
     _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec2i TextContext::getInt2Alt(const char* className, std::uint32_t id, const char* member, const core::Vec2i& def) {
+core::Vec2i TextContext::getInt2Alt(const char* className, std::uint32_t id, const char* member,
+                                    const core::Vec2i& def) {
     return getInt2(className, id, member, def);
 }
 
@@ -411,7 +415,8 @@ void TextContext::setInt2Alt(const char* className, std::uint32_t id, const char
     setInt2(className, id, member, value);
 }
 
-core::Vec2f TextContext::getFloat2(const char* className, std::uint32_t id, const char* member, const core::Vec2f& def) {
+core::Vec2f TextContext::getFloat2(const char* className, std::uint32_t id, const char* member,
+                                   const core::Vec2f& def) {
     return locGet(_get(className, id, member), def);
 }
 
@@ -419,23 +424,28 @@ void TextContext::setFloat2(const char* className, std::uint32_t id, const char*
     _set(className, id, member, locText(value).c_str());
 }
 
-std::array<double, 2> TextContext::getDouble2(const char* className, std::uint32_t id, const char* member, const std::array<double, 2>& def) {
+std::array<double, 2> TextContext::getDouble2(const char* className, std::uint32_t id, const char* member,
+                                              const std::array<double, 2>& def) {
     return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setDouble2(const char* className, std::uint32_t id, const char* member, const std::array<double, 2>& value) {
+void TextContext::setDouble2(const char* className, std::uint32_t id, const char* member,
+                             const std::array<double, 2>& value) {
     _set(className, id, member, locText(value).c_str());
 }
 
-std::array<std::int32_t, 3> TextContext::getInt3(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 3>& def) {
+std::array<std::int32_t, 3> TextContext::getInt3(const char* className, std::uint32_t id, const char* member,
+                                                 const std::array<std::int32_t, 3>& def) {
     return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setInt3(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 3>& value) {
+void TextContext::setInt3(const char* className, std::uint32_t id, const char* member,
+                          const std::array<std::int32_t, 3>& value) {
     _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec3f TextContext::getFloat3(const char* className, std::uint32_t id, const char* member, const core::Vec3f& def) {
+core::Vec3f TextContext::getFloat3(const char* className, std::uint32_t id, const char* member,
+                                   const core::Vec3f& def) {
     return locGet(_get(className, id, member), def);
 }
 
@@ -443,15 +453,18 @@ void TextContext::setFloat3(const char* className, std::uint32_t id, const char*
     _set(className, id, member, locText(value).c_str());
 }
 
-std::array<std::int32_t, 4> TextContext::getInt4(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 4>& def) {
+std::array<std::int32_t, 4> TextContext::getInt4(const char* className, std::uint32_t id, const char* member,
+                                                 const std::array<std::int32_t, 4>& def) {
     return locGet(_get(className, id, member), def);
 }
 
-void TextContext::setInt4(const char* className, std::uint32_t id, const char* member, const std::array<std::int32_t, 4>& value) {
+void TextContext::setInt4(const char* className, std::uint32_t id, const char* member,
+                          const std::array<std::int32_t, 4>& value) {
     _set(className, id, member, locText(value).c_str());
 }
 
-core::Vec4f TextContext::getFloat4(const char* className, std::uint32_t id, const char* member, const core::Vec4f& def) {
+core::Vec4f TextContext::getFloat4(const char* className, std::uint32_t id, const char* member,
+                                   const core::Vec4f& def) {
     return locGet(_get(className, id, member), def);
 }
 

@@ -74,14 +74,12 @@ public:
     void setFloat(const char* className, std::uint32_t id, const char* member, float value) override;
     double getDouble(const char* className, std::uint32_t id, const char* member, double def) override;
     void setDouble(const char* className, std::uint32_t id, const char* member, double value) override;
-    core::Vec2i getInt2(const char* className, std::uint32_t id, const char* member,
-                        const core::Vec2i& def) override;
+    core::Vec2i getInt2(const char* className, std::uint32_t id, const char* member, const core::Vec2i& def) override;
     void setInt2(const char* className, std::uint32_t id, const char* member, const core::Vec2i& value) override;
     core::Vec2i getInt2Alt(const char* className, std::uint32_t id, const char* member,
                            const core::Vec2i& def) override;
     void setInt2Alt(const char* className, std::uint32_t id, const char* member, const core::Vec2i& value) override;
-    core::Vec2f getFloat2(const char* className, std::uint32_t id, const char* member,
-                          const core::Vec2f& def) override;
+    core::Vec2f getFloat2(const char* className, std::uint32_t id, const char* member, const core::Vec2f& def) override;
     void setFloat2(const char* className, std::uint32_t id, const char* member, const core::Vec2f& value) override;
     std::array<double, 2> getDouble2(const char* className, std::uint32_t id, const char* member,
                                      const std::array<double, 2>& def) override;
@@ -91,15 +89,13 @@ public:
                                         const std::array<std::int32_t, 3>& def) override;
     void setInt3(const char* className, std::uint32_t id, const char* member,
                  const std::array<std::int32_t, 3>& value) override;
-    core::Vec3f getFloat3(const char* className, std::uint32_t id, const char* member,
-                          const core::Vec3f& def) override;
+    core::Vec3f getFloat3(const char* className, std::uint32_t id, const char* member, const core::Vec3f& def) override;
     void setFloat3(const char* className, std::uint32_t id, const char* member, const core::Vec3f& value) override;
     std::array<std::int32_t, 4> getInt4(const char* className, std::uint32_t id, const char* member,
                                         const std::array<std::int32_t, 4>& def) override;
     void setInt4(const char* className, std::uint32_t id, const char* member,
                  const std::array<std::int32_t, 4>& value) override;
-    core::Vec4f getFloat4(const char* className, std::uint32_t id, const char* member,
-                          const core::Vec4f& def) override;
+    core::Vec4f getFloat4(const char* className, std::uint32_t id, const char* member, const core::Vec4f& def) override;
     void setFloat4(const char* className, std::uint32_t id, const char* member, const core::Vec4f& value) override;
     bool erase(const char* className, std::uint32_t id) override;
 
@@ -110,8 +106,7 @@ public:
     std::vector<core::String> myMemberNames;
 
 private:
-    static std::uint32_t _enter(NameIds& ids, std::vector<core::String>& names,
-                                const char* name);
+    static std::uint32_t _enter(NameIds& ids, std::vector<core::String>& names, const char* name);
     ClassEntry* _findClass(std::uint32_t classId);
     ClassEntry& _makeClass(std::uint32_t classId);
     static ObjectEntry* _findObject(ClassEntry& entry, std::uint32_t id);

@@ -39,8 +39,7 @@ bool BaseDirectory::read(const char* archivePath) {
         return false;
     }
     std::uint32_t count = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                          (static_cast<std::uint32_t>(b[2]) << 16) |
-                          (static_cast<std::uint32_t>(b[3]) << 24);
+                          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     const std::uint64_t archiveSize = read->size();
     for (std::uint32_t i = 0; i < count; ++i) {
         core::String name;
@@ -51,12 +50,12 @@ bool BaseDirectory::read(const char* archivePath) {
         }
         // 64-bit sum: offset + size may wrap in 32 bits.
         if (static_cast<std::uint64_t>(entry.myOffset) + entry.mySize > archiveSize) {
-            core::logMessage("ERROR: %s(): %s", "qaf::BaseDirectory::read",
-                             core::String()
-                                 .format("entry %s (offset %u, size %u) lies outside the archive (%llu bytes)",
-                                         name.text(), entry.myOffset, entry.mySize,
-                                         static_cast<unsigned long long>(archiveSize))
-                                 .text());
+            core::logMessage(
+                "ERROR: %s(): %s", "qaf::BaseDirectory::read",
+                core::String()
+                    .format("entry %s (offset %u, size %u) lies outside the archive (%llu bytes)", name.text(),
+                            entry.myOffset, entry.mySize, static_cast<unsigned long long>(archiveSize))
+                    .text());
             clear();
             return false;
         }
@@ -65,8 +64,7 @@ bool BaseDirectory::read(const char* archivePath) {
         }
         VirtualFile* file = new (std::nothrow) VirtualFile(entry);
         if (file == nullptr) {
-            core::logMessage("ERROR: %s(): %s", "qaf::BaseDirectory::read",
-                             "failed to allocate a VirtualFile entry!");
+            core::logMessage("ERROR: %s(): %s", "qaf::BaseDirectory::read", "failed to allocate a VirtualFile entry!");
             clear();
             return false;
         }

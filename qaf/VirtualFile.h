@@ -9,7 +9,7 @@ namespace qaf {
 
 // One archive entry as the directory stores it.
 struct VirtualFile {
-    std::int64_t myTime = 0;  // modification time, seconds since 1970
+    std::int64_t myTime = 0;     // modification time, seconds since 1970
     std::uint32_t myOffset = 0;  // first byte, from the start of the archive
     std::uint32_t mySize = 0;
 };

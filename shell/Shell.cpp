@@ -228,8 +228,9 @@ HRESULT createWindow(const char* title) {
         }
     }
     std::snprintf(s.myTitle, sizeof s.myTitle, "%s", title ? title : "");
-    platform::Window* w = platform::Window::create(platform::Window::MAIN, s.myTitle, platform::Window::POSITION_DEFAULT,
-                                                   platform::Window::POSITION_DEFAULT, 640, 480, &wndProc);
+    platform::Window* w =
+        platform::Window::create(platform::Window::MAIN, s.myTitle, platform::Window::POSITION_DEFAULT,
+                                 platform::Window::POSITION_DEFAULT, 640, 480, &wndProc);
     if (!w) {
         return E_FAIL;
     }
@@ -273,8 +274,7 @@ void enumerateDeviceCombos() {
     }
 }
 
-bool findValidDeviceSettings(DeviceSettings& out, const DeviceSettings* match, bool windowed, UINT width,
-                             UINT height) {
+bool findValidDeviceSettings(DeviceSettings& out, const DeviceSettings* match, bool windowed, UINT width, UINT height) {
     State& s = state();
     if (!s.myD3D) {
         return false;
@@ -395,8 +395,7 @@ HRESULT changeDevice(DeviceSettings* newSettings, bool forceRecreate) {
     HRESULT hr = S_OK;
     const bool recreate = forceRecreate || !s.myDevice || !hadSettings ||
                           old.AdapterOrdinal != newSettings->AdapterOrdinal ||
-                          old.DeviceType != newSettings->DeviceType ||
-                          old.BehaviorFlags != newSettings->BehaviorFlags;
+                          old.DeviceType != newSettings->DeviceType || old.BehaviorFlags != newSettings->BehaviorFlags;
     if (recreate) {
         if (s.myDevice) {
             cleanupEnvironment(false);
@@ -444,8 +443,8 @@ HRESULT createEnvironment() {
     }
     DeviceSettings& settings = *s.myCurrentSettings;
     IDirect3DDevice9* device = nullptr;
-    HRESULT hr = s.myD3D->CreateDevice(settings.AdapterOrdinal, settings.DeviceType, s.myWindow,
-                                       settings.BehaviorFlags, &settings.pp, &device);
+    HRESULT hr = s.myD3D->CreateDevice(settings.AdapterOrdinal, settings.DeviceType, s.myWindow, settings.BehaviorFlags,
+                                       &settings.pp, &device);
     if (hr == D3DERR_DEVICELOST) {
         s.myDeviceLost = true;
         return S_OK;

@@ -87,8 +87,7 @@ HRESULT createEnvironment();
 HRESULT resetEnvironment();
 void cleanupEnvironment(bool releaseSettings);
 void enumerateDeviceCombos();
-bool findValidDeviceSettings(DeviceSettings& out, const DeviceSettings* match, bool windowed, UINT width,
-                             UINT height);
+bool findValidDeviceSettings(DeviceSettings& out, const DeviceSettings* match, bool windowed, UINT width, UINT height);
 // One pass of the loop.
 void renderEnvironment();
 LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,10 +8,11 @@
 
 namespace sound {
 
-Bank::Bank(std::uint32_t voiceCount)
-    : myVoiceCount(voiceCount), myVoices(new Voice[voiceCount]) {}
+Bank::Bank(std::uint32_t voiceCount) : myVoiceCount(voiceCount), myVoices(new Voice[voiceCount]) {}
 
-Bank::~Bank() { delete[] myVoices; }
+Bank::~Bank() {
+    delete[] myVoices;
+}
 
 Bank* Bank::create(const char* path, IDirectSound* directSound, std::uint32_t voiceCount) {
     if (directSound == nullptr || voiceCount == 0) {
@@ -38,8 +39,7 @@ IDirectSoundBuffer* Bank::load(const char* path, IDirectSound* directSound) {
     WAVEFORMATEX format = wav.format();
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof(DSBUFFERDESC);
-    desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY |
-                   DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+    desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
     desc.dwBufferBytes = wav.dataSize();
     desc.lpwfxFormat = &format;
     IDirectSoundBuffer* buffer = nullptr;

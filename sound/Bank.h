@@ -14,8 +14,7 @@ public:
     // A bank for a wav file, of one voice unless asked otherwise (the
     // further voices are duplicates sharing the sample); null when anything
     // fails.
-    static Bank* create(const char* path, IDirectSound* directSound,
-                        std::uint32_t voiceCount = 1);
+    static Bank* create(const char* path, IDirectSound* directSound, std::uint32_t voiceCount = 1);
     // A static buffer holding the wav's samples; null on failure.
     static IDirectSoundBuffer* load(const char* path, IDirectSound* directSound);
 

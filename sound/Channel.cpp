@@ -7,10 +7,11 @@
 
 namespace sound {
 
-Channel::Channel(float fadeDuration, bool inRam)
-    : myFadeDuration(fadeDuration), myInRam(inRam ? 1 : 0) {}
+Channel::Channel(float fadeDuration, bool inRam) : myFadeDuration(fadeDuration), myInRam(inRam ? 1 : 0) {}
 
-Channel::~Channel() { stop(); }
+Channel::~Channel() {
+    stop();
+}
 
 StreamVoice* Channel::_open(const char* name) {
     return locSystem != nullptr ? locSystem->openStream(name, myInRam != 0) : nullptr;

@@ -45,13 +45,10 @@ bool Device::_init(HWND window) {
     if (FAILED(myPrimary->GetFormat(&format, sizeof(format), nullptr))) {
         return false;
     }
-    if (format.wFormatTag != PRIMARY_FORMAT.wFormatTag ||
-        format.nChannels != PRIMARY_FORMAT.nChannels ||
+    if (format.wFormatTag != PRIMARY_FORMAT.wFormatTag || format.nChannels != PRIMARY_FORMAT.nChannels ||
         format.nSamplesPerSec != PRIMARY_FORMAT.nSamplesPerSec ||
-        format.nAvgBytesPerSec != PRIMARY_FORMAT.nAvgBytesPerSec ||
-        format.nBlockAlign != PRIMARY_FORMAT.nBlockAlign ||
-        format.wBitsPerSample != PRIMARY_FORMAT.wBitsPerSample ||
-        format.cbSize != PRIMARY_FORMAT.cbSize) {
+        format.nAvgBytesPerSec != PRIMARY_FORMAT.nAvgBytesPerSec || format.nBlockAlign != PRIMARY_FORMAT.nBlockAlign ||
+        format.wBitsPerSample != PRIMARY_FORMAT.wBitsPerSample || format.cbSize != PRIMARY_FORMAT.cbSize) {
         if (FAILED(myPrimary->SetFormat(&PRIMARY_FORMAT))) {
             return false;
         }

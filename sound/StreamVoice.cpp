@@ -122,8 +122,7 @@ bool StreamVoice::start(float volume, float seconds, bool loop) {
         myEnded = 1;
         myEndOffset = bytes;
     }
-    if (myBuffer->SetVolume(toMillibels(volume)) != DS_OK ||
-        myBuffer->SetCurrentPosition(0) != DS_OK) {
+    if (myBuffer->SetVolume(toMillibels(volume)) != DS_OK || myBuffer->SetCurrentPosition(0) != DS_OK) {
         return false;
     }
     myLastCursor = 0;
@@ -145,8 +144,7 @@ bool StreamVoice::_failRefill() {
     // Left alone the buffer would repeat its old contents for ever: silence
     // it and stop, so that its owner lets it go.
     if (!myRefillFailed) {
-        core::logMessage("ERROR: %s(): %s", "sound::StreamVoice::update",
-                         "refill failed, stream stopped");
+        core::logMessage("ERROR: %s(): %s", "sound::StreamVoice::update", "refill failed, stream stopped");
         myRefillFailed = true;
     }
     _silence(0, myBufferSize);

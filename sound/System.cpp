@@ -25,7 +25,9 @@ bool System::create(HWND window) {
     return true;
 }
 
-void System::destroy() { delete locSystem; }
+void System::destroy() {
+    delete locSystem;
+}
 
 System::~System() {
     freeBanks();
@@ -64,8 +66,8 @@ bool System::loadSlot(const char* path, std::uint32_t index) {
 }
 
 bool System::playSlot(std::uint32_t index, float volume, float pan, float pitch) {
-    if (myDevice == nullptr || mySlots == nullptr || index >= mySlotCount ||
-        mySlots[index] == nullptr || !(volume > 0.0f)) {
+    if (myDevice == nullptr || mySlots == nullptr || index >= mySlotCount || mySlots[index] == nullptr ||
+        !(volume > 0.0f)) {
         return false;
     }
     Voice* voice = mySlots[index]->pickVoice();

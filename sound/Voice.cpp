@@ -4,7 +4,9 @@
 
 namespace sound {
 
-Voice::~Voice() { setBuffer(nullptr); }
+Voice::~Voice() {
+    setBuffer(nullptr);
+}
 
 void Voice::setBuffer(IDirectSoundBuffer* buffer) {
     if (myBuffer != nullptr) {

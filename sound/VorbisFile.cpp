@@ -26,8 +26,8 @@ bool VorbisFile::_open(const char* path) {
     if (myRead == nullptr) {
         return false;
     }
-    const ov_callbacks callbacks = {&VorbisFile::_fileRead, &VorbisFile::_fileSeek,
-                                    &VorbisFile::_fileClose, &VorbisFile::_fileTell};
+    const ov_callbacks callbacks = {&VorbisFile::_fileRead, &VorbisFile::_fileSeek, &VorbisFile::_fileClose,
+                                    &VorbisFile::_fileTell};
     return _openDecoder(this, callbacks);
 }
 

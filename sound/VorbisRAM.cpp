@@ -58,8 +58,8 @@ bool VorbisRAM::_open(const char* path) {
     if (!_loadFile(path)) {
         return false;
     }
-    const ov_callbacks callbacks = {&VorbisRAM::_memRead, &VorbisRAM::_memSeek,
-                                    &VorbisRAM::_memClose, &VorbisRAM::_memTell};
+    const ov_callbacks callbacks = {&VorbisRAM::_memRead, &VorbisRAM::_memSeek, &VorbisRAM::_memClose,
+                                    &VorbisRAM::_memTell};
     return _openDecoder(this, callbacks);
 }
 
@@ -87,17 +87,17 @@ int VorbisRAM::_memSeek(void* self, ogg_int64_t offset, int origin) {
     const std::int64_t length = source->myEnd - source->myBegin;
     std::int64_t place = 0;
     switch (origin) {
-        case SEEK_SET:
-            place = offset;
-            break;
-        case SEEK_CUR:
-            place = source->myCursor + offset;
-            break;
-        case SEEK_END:
-            place = length + offset;
-            break;
-        default:
-            return -1;
+    case SEEK_SET:
+        place = offset;
+        break;
+    case SEEK_CUR:
+        place = source->myCursor + offset;
+        break;
+    case SEEK_END:
+        place = length + offset;
+        break;
+    default:
+        return -1;
     }
     source->myCursor = place;
     return place >= 0 && place < length ? 0 : -1;
@@ -108,6 +108,8 @@ int VorbisRAM::_memClose(void* self) {
     return 0;
 }
 
-long VorbisRAM::_memTell(void* self) { return static_cast<long>(static_cast<VorbisRAM*>(self)->myCursor); }
+long VorbisRAM::_memTell(void* self) {
+    return static_cast<long>(static_cast<VorbisRAM*>(self)->myCursor);
+}
 
 }  // namespace sound

@@ -4,7 +4,9 @@
 
 namespace sound {
 
-VorbisStream::~VorbisStream() { _closeDecoder(); }
+VorbisStream::~VorbisStream() {
+    _closeDecoder();
+}
 
 void VorbisStream::_closeDecoder() {
     if (myDecoderOpen) {
@@ -32,9 +34,7 @@ bool VorbisStream::_openDecoder(void* dataSource, const ov_callbacks& callbacks)
     myFormat.nAvgBytesPerSec = myFormat.nBlockAlign * rate;
     myFormat.cbSize = 0;
     const ogg_int64_t total = ov_pcm_total(&myState, -1);
-    myTotalBytes = total == OV_EINVAL || total < 0
-                       ? 0
-                       : static_cast<std::uint32_t>(total * myFormat.nBlockAlign);
+    myTotalBytes = total == OV_EINVAL || total < 0 ? 0 : static_cast<std::uint32_t>(total * myFormat.nBlockAlign);
     return true;
 }
 
@@ -46,8 +46,7 @@ bool VorbisStream::read(void* buffer, std::uint32_t bytes, std::uint32_t& got) {
     auto* out = static_cast<char*>(buffer);
     while (got < bytes) {
         int section = 0;
-        const long n = ov_read(&myState, out + got, static_cast<int>(bytes - got), 0, 2, 1,
-                               &section);
+        const long n = ov_read(&myState, out + got, static_cast<int>(bytes - got), 0, 2, 1, &section);
         if (n < 0) {
             return false;
         }
@@ -70,8 +69,7 @@ bool VorbisStream::readLooping(void* buffer, std::uint32_t bytes) {
     bool emptySinceSeek = false;
     while (got < bytes) {
         int section = 0;
-        const long n = ov_read(&myState, out + got, static_cast<int>(bytes - got), 0, 2, 1,
-                               &section);
+        const long n = ov_read(&myState, out + got, static_cast<int>(bytes - got), 0, 2, 1, &section);
         if (n < 0) {
             return false;
         }

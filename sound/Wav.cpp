@@ -23,7 +23,9 @@ std::uint16_t locU16(const std::uint8_t* p) {
 
 }  // namespace
 
-Wav::~Wav() { clear(); }
+Wav::~Wav() {
+    clear();
+}
 
 void Wav::clear() {
     delete[] myData;

@@ -8,7 +8,9 @@
 
 namespace dwek::srv {
 
-Input::~Input() { delete mySocket; }
+Input::~Input() {
+    delete mySocket;
+}
 
 bool Input::connect(float now) {
     myPeer.sin_family = winsock::WS_AF_INET;

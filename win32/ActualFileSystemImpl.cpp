@@ -71,8 +71,8 @@ void ActualFileSystemImpl::list(const char* directory, const char* filter, fs::D
     }
 }
 
-void ActualFileSystemImpl::addFindData(const char* name, bool isDirectory, const char* directory,
-                                       const char* filter, fs::Directory& node) {
+void ActualFileSystemImpl::addFindData(const char* name, bool isDirectory, const char* directory, const char* filter,
+                                       fs::Directory& node) {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         return;
     }

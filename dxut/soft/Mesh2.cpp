@@ -18,10 +18,9 @@ void Mesh2<vf::prelit2::Vertex>::_present(const DrawState& state, Device& device
                                                 D3DFMT_INDEX32, vertices(), sizeof(vf::prelit2::Vertex));
     }
     if (device.myStatistics) {
-        device.myStatistics->record(nullptr, "dxut::soft::Mesh2<struct dxut::vf::prelit2::Vertex>::_present",
-                                    state.myResourceName,
-                                    {state.myResourceName ? state.myResourceName : "???", numVertices(),
-                                     numTriangles(), 1});
+        device.myStatistics->record(
+            nullptr, "dxut::soft::Mesh2<struct dxut::vf::prelit2::Vertex>::_present", state.myResourceName,
+            {state.myResourceName ? state.myResourceName : "???", numVertices(), numTriangles(), 1});
     }
 }
 

@@ -15,12 +15,12 @@ struct ModeStates {
 
 // Indexed by BlendMode.
 const ModeStates locModes[] = {
-    {D3DZB_TRUE, TRUE, FALSE, 0, 0, FALSE},                                   // OPAQUE
-    {D3DZB_TRUE, FALSE, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, FALSE},             // ADDITIVE
-    {D3DZB_TRUE, FALSE, TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, FALSE},    // INVERSE_MODULATE
+    {D3DZB_TRUE, TRUE, FALSE, 0, 0, FALSE},                                     // OPAQUE
+    {D3DZB_TRUE, FALSE, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, FALSE},               // ADDITIVE
+    {D3DZB_TRUE, FALSE, TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, FALSE},      // INVERSE_MODULATE
     {D3DZB_TRUE, FALSE, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE},  // ALPHA
-    {D3DZB_TRUE, TRUE, FALSE, 0, 0, TRUE},                                    // ALPHA_TEST
-    {D3DZB_FALSE, FALSE, FALSE, 0, 0, TRUE},                                  // ALPHA_TEST_NO_DEPTH
+    {D3DZB_TRUE, TRUE, FALSE, 0, 0, TRUE},                                      // ALPHA_TEST
+    {D3DZB_FALSE, FALSE, FALSE, 0, 0, TRUE},                                    // ALPHA_TEST_NO_DEPTH
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Pre-transformed screen pixels (x, y, z, rhw), colour and texture coordinates: 28 bytes. The declaration names x, y, z only; the 2D path draws with FVF 0x144 instead.
+// Pre-transformed screen pixels (x, y, z, rhw), colour and texture coordinates: 28 bytes. The declaration names x, y, z
+// only; the 2D path draws with FVF 0x144 instead.
 
 #include "dxut/soft/Mesh2.h"
 #include "platform/d3d9/D3D9.h"
@@ -34,6 +35,4 @@ void Mesh2<vf::prelit2::Vertex>::_present(const DrawState& state, Device& device
 
 }  // namespace dxut::soft
 
-namespace dxut::vf::prelit2 {
-
-}  // namespace dxut::vf::prelit2
+namespace dxut::vf::prelit2 {}  // namespace dxut::vf::prelit2

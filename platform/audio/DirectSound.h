@@ -113,8 +113,8 @@ public:
     virtual HRESULT GetPan(LONG* pan) = 0;
     virtual HRESULT GetFrequency(DWORD* frequency) = 0;
     virtual HRESULT GetStatus(DWORD* status) = 0;
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* audioBytes1,
-                         LPVOID* audioPtr2, DWORD* audioBytes2, DWORD flags) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* audioBytes1, LPVOID* audioPtr2,
+                         DWORD* audioBytes2, DWORD flags) = 0;
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT SetCurrentPosition(DWORD newPosition) = 0;
     virtual HRESULT SetFormat(LPCWAVEFORMATEX format) = 0;
@@ -122,8 +122,7 @@ public:
     virtual HRESULT SetPan(LONG pan) = 0;
     virtual HRESULT SetFrequency(DWORD frequency) = 0;
     virtual HRESULT Stop() = 0;
-    virtual HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2,
-                           DWORD audioBytes2) = 0;
+    virtual HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) = 0;
 
 protected:
     virtual ~IDirectSoundBuffer() = default;
@@ -135,10 +134,8 @@ class IDirectSound {
 public:
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
-    virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** buffer,
-                                      void* outer) = 0;
-    virtual HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original,
-                                         IDirectSoundBuffer** duplicate) = 0;
+    virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** buffer, void* outer) = 0;
+    virtual HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirectSoundBuffer** duplicate) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
 
 protected:

@@ -30,10 +30,9 @@ inline float locSample(const std::uint8_t* data, std::uint64_t index) {
 // linearly. Returns the frames mixed; ended is set when a one-shot's last
 // frame was among them.
 template <int BYTES, int CHANNELS>
-std::uint32_t locMixFrames(const std::uint8_t* data, std::uint64_t length,
-                           std::uint64_t& position, std::uint64_t step, bool loop,
-                           float gainLeft, float gainRight, float* accum,
-                           std::uint32_t frames, bool& ended) {
+std::uint32_t locMixFrames(const std::uint8_t* data, std::uint64_t length, std::uint64_t& position, std::uint64_t step,
+                           bool loop, float gainLeft, float gainRight, float* accum, std::uint32_t frames,
+                           bool& ended) {
     const std::uint64_t end = length << 32;
     ended = false;
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -42,8 +41,7 @@ std::uint32_t locMixFrames(const std::uint8_t* data, std::uint64_t length,
         if (next >= length) {
             next = loop ? 0 : index;
         }
-        const float t = static_cast<float>(static_cast<std::uint32_t>(position)) *
-                        (1.0f / 4294967296.0f);
+        const float t = static_cast<float>(static_cast<std::uint32_t>(position)) * (1.0f / 4294967296.0f);
         const float l0 = locSample<BYTES>(data, index * CHANNELS);
         const float l1 = locSample<BYTES>(data, next * CHANNELS);
         const float left = l0 + (l1 - l0) * t;
@@ -67,9 +65,8 @@ std::uint32_t locMixFrames(const std::uint8_t* data, std::uint64_t length,
     return frames;
 }
 
-using MixFn = std::uint32_t (*)(const std::uint8_t*, std::uint64_t, std::uint64_t&,
-                                std::uint64_t, bool, float, float, float*, std::uint32_t,
-                                bool&);
+using MixFn = std::uint32_t (*)(const std::uint8_t*, std::uint64_t, std::uint64_t&, std::uint64_t, bool, float, float,
+                                float*, std::uint32_t, bool&);
 
 // By [bytes per sample - 1][channels - 1].
 constexpr MixFn locMixers[2][2] = {
@@ -106,8 +103,7 @@ bool MixBuffer::isValidFormat(const WAVEFORMATEX& format) {
     return format.nSamplesPerSec >= DSBFREQUENCY_MIN && format.nSamplesPerSec <= DSBFREQUENCY_MAX;
 }
 
-HRESULT MixBuffer::create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc,
-                          IDirectSoundBuffer** out) {
+HRESULT MixBuffer::create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc, IDirectSoundBuffer** out) {
     if (out == nullptr || !mixer || desc.dwSize != sizeof(DSBUFFERDESC)) {
         return DSERR_INVALIDPARAM;
     }
@@ -148,8 +144,7 @@ HRESULT MixBuffer::create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDES
 
 MixBuffer::MixBuffer(std::shared_ptr<Mixer> mixer, DWORD flags, const WAVEFORMATEX& format,
                      std::shared_ptr<std::vector<std::uint8_t>> data, bool primary)
-    : myMixer(std::move(mixer)), myData(std::move(data)), myFlags(flags), myFormat(format),
-      myPrimary(primary) {
+    : myMixer(std::move(mixer)), myData(std::move(data)), myFlags(flags), myFormat(format), myPrimary(primary) {
     myId = myMixer->_nextId();
     myLength = myData ? myData->size() / myFormat.nBlockAlign : 0;
     myFrequency = myFormat.nSamplesPerSec;
@@ -185,7 +180,9 @@ HRESULT MixBuffer::duplicate(IDirectSoundBuffer** out) {
     return DS_OK;
 }
 
-ULONG MixBuffer::AddRef() { return ++myRefs; }
+ULONG MixBuffer::AddRef() {
+    return ++myRefs;
+}
 
 ULONG MixBuffer::Release() {
     const ULONG left = --myRefs;
@@ -205,8 +202,7 @@ HRESULT MixBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) {
     if (!myPrimary && myLength > 0) {
         const std::uint64_t frame = myPosition >> 32;
         play = static_cast<DWORD>(frame * myFormat.nBlockAlign);
-        write = static_cast<DWORD>(((frame + _writeAheadFrames()) % myLength) *
-                                   myFormat.nBlockAlign);
+        write = static_cast<DWORD>(((frame + _writeAheadFrames()) % myLength) * myFormat.nBlockAlign);
     }
     if (playCursor != nullptr) {
         *playCursor = play;
@@ -287,8 +283,8 @@ HRESULT MixBuffer::GetStatus(DWORD* status) {
     return DS_OK;
 }
 
-HRESULT MixBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* audioBytes1,
-                        LPVOID* audioPtr2, DWORD* audioBytes2, DWORD flags) {
+HRESULT MixBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* audioBytes1, LPVOID* audioPtr2,
+                        DWORD* audioBytes2, DWORD flags) {
     if (myPrimary) {
         return DSERR_PRIOLEVELNEEDED;
     }
@@ -322,20 +318,17 @@ HRESULT MixBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* aud
     return DS_OK;
 }
 
-HRESULT MixBuffer::Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2,
-                          DWORD audioBytes2) {
+HRESULT MixBuffer::Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) {
     if (myPrimary) {
         return DSERR_INVALIDCALL;
     }
     const std::uint8_t* begin = myData->data();
     const std::uint8_t* end = begin + myData->size();
     const auto* p1 = static_cast<const std::uint8_t*>(audioPtr1);
-    if (p1 == nullptr || p1 < begin || p1 >= end ||
-        audioBytes1 > static_cast<std::size_t>(end - p1)) {
+    if (p1 == nullptr || p1 < begin || p1 >= end || audioBytes1 > static_cast<std::size_t>(end - p1)) {
         return DSERR_INVALIDPARAM;
     }
-    if (audioPtr2 != nullptr &&
-        (audioPtr2 != begin || audioBytes2 > static_cast<std::size_t>(p1 - begin))) {
+    if (audioPtr2 != nullptr && (audioPtr2 != begin || audioBytes2 > static_cast<std::size_t>(p1 - begin))) {
         return DSERR_INVALIDPARAM;
     }
     return DS_OK;
@@ -444,8 +437,8 @@ void MixBuffer::_mix(float* accum, std::uint32_t frames, std::uint64_t blockStar
     }
     const MixFn mix = locMixers[myFormat.wBitsPerSample / 8 - 1][myFormat.nChannels - 1];
     bool ended = false;
-    const std::uint32_t mixed = mix(myData->data(), myLength, myPosition, myStep, myLooping,
-                                    myGainLeft, myGainRight, accum, frames, ended);
+    const std::uint32_t mixed =
+        mix(myData->data(), myLength, myPosition, myStep, myLooping, myGainLeft, myGainRight, accum, frames, ended);
     if (ended) {
         _finish(blockStart + mixed);
     }

@@ -22,8 +22,7 @@ public:
     // mixer can play.
     static bool isValidFormat(const WAVEFORMATEX& format);
 
-    static HRESULT create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc,
-                          IDirectSoundBuffer** out);
+    static HRESULT create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc, IDirectSoundBuffer** out);
     // A buffer sharing this one's samples, with its own cursor and settings.
     HRESULT duplicate(IDirectSoundBuffer** out);
 
@@ -38,8 +37,8 @@ public:
     HRESULT GetPan(LONG* pan) override;
     HRESULT GetFrequency(DWORD* frequency) override;
     HRESULT GetStatus(DWORD* status) override;
-    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* audioBytes1,
-                 LPVOID* audioPtr2, DWORD* audioBytes2, DWORD flags) override;
+    HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audioPtr1, DWORD* audioBytes1, LPVOID* audioPtr2,
+                 DWORD* audioBytes2, DWORD flags) override;
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
     HRESULT SetCurrentPosition(DWORD newPosition) override;
     HRESULT SetFormat(LPCWAVEFORMATEX format) override;
@@ -47,8 +46,7 @@ public:
     HRESULT SetPan(LONG pan) override;
     HRESULT SetFrequency(DWORD frequency) override;
     HRESULT Stop() override;
-    HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2,
-                   DWORD audioBytes2) override;
+    HRESULT Unlock(LPVOID audioPtr1, DWORD audioBytes1, LPVOID audioPtr2, DWORD audioBytes2) override;
 
 private:
     friend class Mixer;

@@ -55,8 +55,8 @@ std::size_t Mixer::bufferCount() const {
 
 std::size_t Mixer::playingCount() const {
     std::lock_guard<std::recursive_mutex> guard(myMutex);
-    return static_cast<std::size_t>(std::count_if(
-        myBuffers.begin(), myBuffers.end(), [](const MixBuffer* b) { return b->myPlaying; }));
+    return static_cast<std::size_t>(
+        std::count_if(myBuffers.begin(), myBuffers.end(), [](const MixBuffer* b) { return b->myPlaying; }));
 }
 
 void Mixer::setEventLog(bool on) {

@@ -5,8 +5,7 @@
 
 namespace platform {
 
-MixerLock::MixerLock(IDirectSound* device)
-    : myMixer(device != nullptr ? SoundDevice::mixerOf(device) : nullptr) {
+MixerLock::MixerLock(IDirectSound* device) : myMixer(device != nullptr ? SoundDevice::mixerOf(device) : nullptr) {
     if (myMixer != nullptr) {
         myMixer->mutex().lock();
     }

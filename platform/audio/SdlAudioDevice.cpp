@@ -64,15 +64,16 @@ bool SdlAudioDevice::allPaused() {
 SdlAudioDevice::~SdlAudioDevice() {
     {
         std::lock_guard<std::mutex> guard(locDevicesMutex);
-        locDevices.erase(std::remove(locDevices.begin(), locDevices.end(), this),
-                         locDevices.end());
+        locDevices.erase(std::remove(locDevices.begin(), locDevices.end(), this), locDevices.end());
     }
     // Closing waits for a running callback, so the mixer is not touched after.
     SDL_CloseAudioDevice(myDevice);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioDevice::setPaused(bool paused) { SDL_PauseAudioDevice(myDevice, paused ? 1 : 0); }
+void SdlAudioDevice::setPaused(bool paused) {
+    SDL_PauseAudioDevice(myDevice, paused ? 1 : 0);
+}
 
 void SdlAudioDevice::_callback(void* user, std::uint8_t* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(user);

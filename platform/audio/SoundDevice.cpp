@@ -33,7 +33,9 @@ SoundDevice::SoundDevice(std::shared_ptr<Mixer> mixer, std::unique_ptr<SdlAudioD
 // Buffers still alive keep the mixer; only the output closes here.
 SoundDevice::~SoundDevice() = default;
 
-ULONG SoundDevice::AddRef() { return ++myRefs; }
+ULONG SoundDevice::AddRef() {
+    return ++myRefs;
+}
 
 ULONG SoundDevice::Release() {
     const ULONG left = --myRefs;
@@ -43,16 +45,14 @@ ULONG SoundDevice::Release() {
     return left;
 }
 
-HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** buffer,
-                                       void* outer) {
+HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** buffer, void* outer) {
     if (desc == nullptr || buffer == nullptr || outer != nullptr) {
         return DSERR_INVALIDPARAM;
     }
     return MixBuffer::create(myMixer, *desc, buffer);
 }
 
-HRESULT SoundDevice::DuplicateSoundBuffer(IDirectSoundBuffer* original,
-                                          IDirectSoundBuffer** duplicate) {
+HRESULT SoundDevice::DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirectSoundBuffer** duplicate) {
     auto* own = dynamic_cast<MixBuffer*>(original);
     if (own == nullptr || duplicate == nullptr) {
         return DSERR_INVALIDPARAM;

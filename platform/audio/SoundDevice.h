@@ -26,10 +26,8 @@ public:
 
     ULONG AddRef() override;
     ULONG Release() override;
-    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** buffer,
-                              void* outer) override;
-    HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original,
-                                 IDirectSoundBuffer** duplicate) override;
+    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, IDirectSoundBuffer** buffer, void* outer) override;
+    HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirectSoundBuffer** duplicate) override;
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
 
     Mixer& mixer() { return *myMixer; }

@@ -22,8 +22,7 @@ constexpr std::uint32_t DDS_MAGIC = 0x20534444u;  // "DDS "
 constexpr std::uint32_t DDPF_RGB = 0x40;
 
 std::uint32_t u32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 struct Dds {
@@ -85,8 +84,9 @@ std::vector<std::uint32_t> resample(const std::vector<std::uint32_t>& from, UINT
             const int x0 = fx < 0 ? 0 : static_cast<int>(fx);
             const int x1 = x0 + 1 < static_cast<int>(w) ? x0 + 1 : x0;
             const float tx = fx < 0 ? 0.0f : fx - static_cast<float>(x0);
-            const std::uint32_t c[4] = {from[static_cast<std::size_t>(y0) * w + x0], from[static_cast<std::size_t>(y0) * w + x1],
-                                        from[static_cast<std::size_t>(y1) * w + x0], from[static_cast<std::size_t>(y1) * w + x1]};
+            const std::uint32_t c[4] = {
+                from[static_cast<std::size_t>(y0) * w + x0], from[static_cast<std::size_t>(y0) * w + x1],
+                from[static_cast<std::size_t>(y1) * w + x0], from[static_cast<std::size_t>(y1) * w + x1]};
             std::uint32_t out = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const float a = static_cast<float>((c[0] >> shift) & 0xFF) * (1 - tx) +
@@ -198,7 +198,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
     const unsigned char* p = static_cast<const unsigned char*>(data);
     Dds dds;
     if (readDds(p, size, dds)) {
-        *info = {dds.myWidth, dds.myHeight, 1, 1, dds.myAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+        *info = {dds.myWidth,      dds.myHeight, 1, 1, dds.myAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
                  D3DRTYPE_TEXTURE, D3DXIFF_DDS};
         return S_OK;
     }
@@ -208,8 +208,12 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
     if (!stbi_info_from_memory(p, static_cast<int>(size), &w, &h, &channels)) {
         return D3DXERR_INVALIDDATA;
     }
-    *info = {static_cast<UINT>(w), static_cast<UINT>(h), 1, 1,
-             channels == 2 || channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, D3DRTYPE_TEXTURE,
+    *info = {static_cast<UINT>(w),
+             static_cast<UINT>(h),
+             1,
+             1,
+             channels == 2 || channels == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+             D3DRTYPE_TEXTURE,
              fileFormat(p, size)};
     return S_OK;
 }
@@ -226,9 +230,9 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UIN
 }
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD, DWORD, D3DCOLOR colourKey, D3DXIMAGE_INFO* info,
-                                            PALETTEENTRY*, IDirect3DTexture9** texture) {
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD, DWORD, D3DCOLOR colourKey, D3DXIMAGE_INFO* info, PALETTEENTRY*,
+                                            IDirect3DTexture9** texture) {
     if (!device || !data || size == 0 || !texture) {
         return D3DERR_INVALIDCALL;
     }
@@ -306,9 +310,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         std::vector<std::uint32_t> small = boxFilter(above, aboveWidth, aboveHeight, desc.Width, desc.Height);
         if (SUCCEEDED(t->LockRect(level, &locked, nullptr, D3DLOCK_DISCARD))) {
             for (UINT y = 0; y < desc.Height; ++y) {
-                std::memcpy(static_cast<char*>(locked.pBits) +
-                                static_cast<std::size_t>(y) * static_cast<UINT>(locked.Pitch),
-                            &small[static_cast<std::size_t>(y) * desc.Width], static_cast<std::size_t>(desc.Width) * 4);
+                std::memcpy(
+                    static_cast<char*>(locked.pBits) + static_cast<std::size_t>(y) * static_cast<UINT>(locked.Pitch),
+                    &small[static_cast<std::size_t>(y) * desc.Width], static_cast<std::size_t>(desc.Width) * 4);
             }
             t->UnlockRect(level);
         }

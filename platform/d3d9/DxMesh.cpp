@@ -32,8 +32,7 @@ Vec unit(const Vec& v) {
 
 namespace platform {
 
-DxMesh* DxMesh::create(DWORD faces, DWORD vertices, const D3DVERTEXELEMENT9* declaration,
-                       IDirect3DDevice9* device) {
+DxMesh* DxMesh::create(DWORD faces, DWORD vertices, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device) {
     const char* fn = "D3DXCreateMesh";
     if (!declaration || !device || faces == 0 || vertices == 0) {
         return nullptr;
@@ -326,7 +325,8 @@ namespace {
 using platform::DxMesh;
 
 void store(DxMesh* m, int at, DWORD v, const Vec& value) {
-    float* p = reinterpret_cast<float*>(&m->vertexBytes()[static_cast<std::size_t>(v) * m->GetNumBytesPerVertex() + at]);
+    float* p =
+        reinterpret_cast<float*>(&m->vertexBytes()[static_cast<std::size_t>(v) * m->GetNumBytesPerVertex() + at]);
     p[0] = value.x;
     p[1] = value.y;
     p[2] = value.z;
@@ -453,9 +453,8 @@ HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD*) {
 
 HRESULT D3DXComputeTangentFrameEx(ID3DXMesh* mesh, DWORD textureInSemantic, DWORD textureInIndex,
                                   DWORD uPartialOutSemantic, DWORD uPartialOutIndex, DWORD vPartialOutSemantic,
-                                  DWORD vPartialOutIndex, DWORD normalOutSemantic, DWORD normalOutIndex,
-                                  DWORD options, const DWORD*, float, float, float, ID3DXMesh** out,
-                                  ID3DXBuffer** vertexMapping) {
+                                  DWORD vPartialOutIndex, DWORD normalOutSemantic, DWORD normalOutIndex, DWORD options,
+                                  const DWORD*, float, float, float, ID3DXMesh** out, ID3DXBuffer** vertexMapping) {
     DxMesh* m = static_cast<DxMesh*>(mesh);
     if (!m) {
         return D3DERR_INVALIDCALL;

@@ -12,8 +12,7 @@ namespace platform {
 class DxMesh : public ID3DXMesh {
 public:
     // Null with a log line when the device refuses a part.
-    static DxMesh* create(DWORD faces, DWORD vertices, const D3DVERTEXELEMENT9* declaration,
-                          IDirect3DDevice9* device);
+    static DxMesh* create(DWORD faces, DWORD vertices, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device);
 
     ULONG AddRef() override { return ++myRefs; }
     ULONG Release() override;

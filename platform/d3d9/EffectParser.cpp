@@ -89,7 +89,8 @@ public:
                 if (conditions.empty()) {
                     return _fail(file, line, "#else without #if");
                 }
-                const bool outer = _active(std::vector<std::pair<bool, bool>>(conditions.begin(), conditions.end() - 1));
+                const bool outer =
+                    _active(std::vector<std::pair<bool, bool>>(conditions.begin(), conditions.end() - 1));
                 conditions.back().first = outer && !conditions.back().second;
                 conditions.back().second = true;
             } else if (directive == "endif") {
@@ -111,7 +112,8 @@ public:
             } else if (directive == "undef") {
                 myMacros.erase(rest);
             } else if (directive == "include") {
-                if (rest.size() < 2 || (rest[0] != '"' && rest[0] != '<') || (rest.back() != '"' && rest.back() != '>')) {
+                if (rest.size() < 2 || (rest[0] != '"' && rest[0] != '<') ||
+                    (rest.back() != '"' && rest.back() != '>')) {
                     return _fail(file, line, "#include needs a quoted name");
                 }
                 const std::string name = rest.substr(1, rest.size() - 2);
@@ -356,8 +358,9 @@ const Named locValues[] = {
 
 // The enum names of filters and addresses overlap the ones above ("none").
 const Named locSamplerValues[] = {
-    {"none", D3DTEXF_NONE},       {"point", D3DTEXF_POINT},    {"linear", D3DTEXF_LINEAR},
-    {"anisotropic", D3DTEXF_ANISOTROPIC}, {"wrap", D3DTADDRESS_WRAP}, {"mirror", D3DTADDRESS_MIRROR},
+    {"none", D3DTEXF_NONE},       {"point", D3DTEXF_POINT},
+    {"linear", D3DTEXF_LINEAR},   {"anisotropic", D3DTEXF_ANISOTROPIC},
+    {"wrap", D3DTADDRESS_WRAP},   {"mirror", D3DTADDRESS_MIRROR},
     {"clamp", D3DTADDRESS_CLAMP}, {"border", D3DTADDRESS_BORDER},
 };
 
@@ -397,8 +400,8 @@ struct TypeName {
 };
 
 const TypeName locTypes[] = {
-    {"float", 1}, {"float2", 2}, {"float3", 3}, {"float4", 4}, {"float4x4", 16}, {"texture", 0}, {"texture2D", 0},
-    {"texture3D", 0},
+    {"float", 1},     {"float2", 2},  {"float3", 3},    {"float4", 4},
+    {"float4x4", 16}, {"texture", 0}, {"texture2D", 0}, {"texture3D", 0},
 };
 
 template <std::size_t N>
@@ -421,8 +424,7 @@ bool value(const Named (&table)[N], const std::string& word, DWORD& out) {
 
 class Parser {
 public:
-    Parser(const std::string& text, EffectDesc& out, std::string& errors)
-        : myLex(text), myOut(out), myErrors(errors) {}
+    Parser(const std::string& text, EffectDesc& out, std::string& errors) : myLex(text), myOut(out), myErrors(errors) {}
 
     bool run() {
         for (std::string t = myLex.next(); !t.empty(); t = myLex.next()) {

@@ -388,8 +388,7 @@ bool GlDevice::_makeBackBuffer(UINT width, UINT height, D3DFORMAT format) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, myBackColour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, myBackDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        core::logMessage("ERROR: %s(): %s %ux%u", "platform::GlDevice::_makeBackBuffer", "incomplete", width,
-                         height);
+        core::logMessage("ERROR: %s(): %s %ux%u", "platform::GlDevice::_makeBackBuffer", "incomplete", width, height);
         return false;
     }
     // Only an A8R8G8B8 back buffer keeps the alpha that draws write.
@@ -785,8 +784,8 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
     return *texture ? S_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
-                                      D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void**) {
+HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                      D3DPOOL pool, IDirect3DVolumeTexture9** texture, void**) {
     if (!texture) {
         return D3DERR_INVALIDCALL;
     }
@@ -801,8 +800,8 @@ HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT 
     return *texture ? S_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                     IDirect3DVertexBuffer9** buffer, void**) {
+HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                                     void**) {
     if (!buffer) {
         return D3DERR_INVALIDCALL;
     }
@@ -1104,15 +1103,17 @@ void GlDevice::_applyState() {
 void GlDevice::_applySampler(DWORD stage) {
     const DWORD* ss = myState.mySampler[stage];
     const GLuint sampler = mySamplers[stage];
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                        ss[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
                         static_cast<GLint>(minFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER])));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSU])));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSV])));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(mapped(locAddress, ss[D3DSAMP_ADDRESSW])));
     const DWORD b = ss[D3DSAMP_BORDERCOLOR];
-    const float border[4] = {static_cast<float>((b >> 16) & 0xFF) / 255.0f, static_cast<float>((b >> 8) & 0xFF) / 255.0f,
-                             static_cast<float>(b & 0xFF) / 255.0f, static_cast<float>((b >> 24) & 0xFF) / 255.0f};
+    const float border[4] = {static_cast<float>((b >> 16) & 0xFF) / 255.0f,
+                             static_cast<float>((b >> 8) & 0xFF) / 255.0f, static_cast<float>(b & 0xFF) / 255.0f,
+                             static_cast<float>((b >> 24) & 0xFF) / 255.0f};
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
 }
 
@@ -1156,8 +1157,7 @@ void GlDevice::_applyLayout(bool streaming, UINT stride) {
         attributes = &d->attributes();
         pretransformed = d->pretransformed();
     } else if (myState.myFvf) {
-        GlVertexDeclaration::resolve(GlVertexDeclaration::elementsOfFvf(myState.myFvf), fvfAttributes,
-                                     pretransformed);
+        GlVertexDeclaration::resolve(GlVertexDeclaration::elementsOfFvf(myState.myFvf), fvfAttributes, pretransformed);
     }
     bool present[GlVertexDeclaration::LOCATION_COUNT] = {};
     for (const GlAttribute& a : *attributes) {
@@ -1203,8 +1203,8 @@ void GlDevice::_applyLayout(bool streaming, UINT stride) {
     myLayoutDirty = false;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT numVertices,
-                                       UINT startIndex, UINT primitiveCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT numVertices, UINT startIndex,
+                                       UINT primitiveCount) {
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN || !myState.myIndices ||
         (!myState.myDeclaration && !myState.myFvf)) {
         return D3DERR_INVALIDCALL;

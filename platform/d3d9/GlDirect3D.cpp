@@ -89,8 +89,8 @@ HRESULT GlDirect3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) {
     return S_OK;
 }
 
-HRESULT GlDirect3D::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                    D3DFORMAT backBufferFormat_, BOOL windowed) {
+HRESULT GlDirect3D::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat_,
+                                    BOOL windowed) {
     (void)windowed;
     if (adapter != 0 || type != D3DDEVTYPE_HAL || !displayFormat(adapterFormat) ||
         !backBufferFormat(backBufferFormat_)) {

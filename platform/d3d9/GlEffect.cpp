@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/D3DXBuffer.h"
+#include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/GlFixedFunction.h"
 
 namespace platform {
@@ -156,9 +156,10 @@ GlEffect* GlEffect::create(GlDevice* device, const EffectDesc& desc, std::string
                 test = "    float a = floor(c.a * 255.0 + 0.5); float r = " + std::to_string(alphaRef & 0xFF) +
                        ".0;\n    if (!(" + cmp + ")) discard;\n";
             }
-            const std::string pixel = "#version 330 core\n" + std::string(locPixelNames) + uniforms + qualified(desc.myVaryings, "in") +
-                                      desc.myCode + desc.myPixelCode + "\nout vec4 dwek_FragColour;\nvoid main() {\n" +
-                                      "    vec4 c = " + p.myPixel + "();\n" + test + "    dwek_FragColour = c;\n}\n";
+            const std::string pixel = "#version 330 core\n" + std::string(locPixelNames) + uniforms +
+                                      qualified(desc.myVaryings, "in") + desc.myCode + desc.myPixelCode +
+                                      "\nout vec4 dwek_FragColour;\nvoid main() {\n" + "    vec4 c = " + p.myPixel +
+                                      "();\n" + test + "    dwek_FragColour = c;\n}\n";
             Pass pass;
             pass.myDecl = p;
             std::string log;
@@ -281,8 +282,8 @@ void GlEffect::_apply() {
     }
     for (DWORD unit = 0; unit < mySamplerParameters.size(); ++unit) {
         const int parameter = mySamplerParameters[unit];
-        myDevice->SetTexture(unit, parameter >= 0 ? myParameters[static_cast<std::size_t>(parameter)].myTexture
-                                                  : nullptr);
+        myDevice->SetTexture(unit,
+                             parameter >= 0 ? myParameters[static_cast<std::size_t>(parameter)].myTexture : nullptr);
     }
 }
 

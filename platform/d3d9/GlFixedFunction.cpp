@@ -90,8 +90,9 @@ void main() {
 // operations it knows (DISABLE, SELECTARG1, SELECTARG2, else MODULATE) and
 // the argument's source (TEXTURE, TFACTOR, else the diffuse colour).
 int operation(DWORD op) {
-    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 ? static_cast<int>(op)
-                                                                                       : static_cast<int>(D3DTOP_MODULATE);
+    return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2
+               ? static_cast<int>(op)
+               : static_cast<int>(D3DTOP_MODULATE);
 }
 
 int argument(DWORD arg) {
@@ -169,9 +170,8 @@ GlFixedFunction::Key GlFixedFunction::keyOf(const GlState& state, int textureKin
     k.myAlphaOp[2] = argument(s[D3DTSS_ALPHAARG2]);
     const DWORD f = state.myRender[D3DRS_ALPHAFUNC];
     // ALWAYS, and anything unknown, passes as no test does.
-    k.myAlphaFunc = state.myRender[D3DRS_ALPHATESTENABLE] && f >= D3DCMP_NEVER && f < D3DCMP_ALWAYS
-                        ? static_cast<int>(f)
-                        : 0;
+    k.myAlphaFunc =
+        state.myRender[D3DRS_ALPHATESTENABLE] && f >= D3DCMP_NEVER && f < D3DCMP_ALWAYS ? static_cast<int>(f) : 0;
     return k;
 }
 

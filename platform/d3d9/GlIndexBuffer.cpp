@@ -13,8 +13,7 @@ GlIndexBuffer* GlIndexBuffer::create(GlDevice* device, UINT length, DWORD usage,
     }
     GlIndexBuffer* b = new GlIndexBuffer(device);
     if (!b->myBuffer.create(GL_ELEMENT_ARRAY_BUFFER, length)) {
-        core::logMessage("ERROR: %s(): %s %u", "platform::GlIndexBuffer::create", "cannot make a buffer of",
-                         length);
+        core::logMessage("ERROR: %s(): %s %u", "platform::GlIndexBuffer::create", "cannot make a buffer of", length);
         b->Release();
         return nullptr;
     }

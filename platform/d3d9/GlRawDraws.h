@@ -18,8 +18,7 @@ public:
 
     // Pre-transformed vertices of 28 bytes (x, y, z, rhw, colour, u, v) and
     // 32-bit indices; target size in pixels.
-    void draw(const void* vertices, UINT vertexCount, const DWORD* indices, UINT triangles, float width,
-              float height);
+    void draw(const void* vertices, UINT vertexCount, const DWORD* indices, UINT triangles, float width, float height);
     // Additive blending on or off for the draws that follow.
     void setBlend(bool on);
     // The GL texture that the draws that follow modulate their colour

@@ -23,8 +23,8 @@ UINT fullChain(UINT width, UINT height) {
 
 }  // namespace
 
-GlTexture* GlTexture::create(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
-                             D3DFORMAT format, D3DPOOL pool) {
+GlTexture* GlTexture::create(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool) {
     const char* fn = "platform::GlTexture::create";
     const GlFormat* f = GlFormat::find(format);
     if (!f || width == 0 || height == 0 || width > 8192 || height > 8192) {
@@ -54,8 +54,8 @@ GlTexture* GlTexture::create(GlDevice* device, UINT width, UINT height, UINT lev
     glBindTexture(GL_TEXTURE_2D, t->myName);
     for (UINT l = 0; l < levels; ++l) {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), static_cast<GLint>(f->myInternal),
-                     static_cast<GLsizei>(t->_levelWidth(l)), static_cast<GLsizei>(t->_levelHeight(l)), 0,
-                     f->myUpload, f->myType, nullptr);
+                     static_cast<GLsizei>(t->_levelWidth(l)), static_cast<GLsizei>(t->_levelHeight(l)), 0, f->myUpload,
+                     f->myType, nullptr);
     }
     // A texture is complete only with every level up to the maximum.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -167,8 +167,8 @@ HRESULT GlTexture::UnlockRect(UINT level) {
     glBindTexture(GL_TEXTURE_2D, myName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), lock.myRect.left, lock.myRect.top,
-                    lock.myRect.right - lock.myRect.left, lock.myRect.bottom - lock.myRect.top,
-                    myGlFormat->myUpload, myGlFormat->myType, lock.myBits.data());
+                    lock.myRect.right - lock.myRect.left, lock.myRect.bottom - lock.myRect.top, myGlFormat->myUpload,
+                    myGlFormat->myType, lock.myBits.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     lock.myLocked = false;
     std::vector<unsigned char>().swap(lock.myBits);

@@ -17,8 +17,8 @@ struct GlFormat;
 class GlTexture : public GlResource<IDirect3DTexture9> {
 public:
     // Null, with a log line, when the arguments or GL refuse.
-    static GlTexture* create(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
-                             D3DFORMAT format, D3DPOOL pool);
+    static GlTexture* create(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                             D3DPOOL pool);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return myLevels; }

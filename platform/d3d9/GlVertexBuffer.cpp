@@ -9,8 +9,7 @@ namespace platform {
 GlVertexBuffer* GlVertexBuffer::create(GlDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {
     GlVertexBuffer* b = new GlVertexBuffer(device);
     if (!b->myBuffer.create(GL_ARRAY_BUFFER, length)) {
-        core::logMessage("ERROR: %s(): %s %u", "platform::GlVertexBuffer::create", "cannot make a buffer of",
-                         length);
+        core::logMessage("ERROR: %s(): %s %u", "platform::GlVertexBuffer::create", "cannot make a buffer of", length);
         b->Release();
         return nullptr;
     }

@@ -98,8 +98,7 @@ bool GlVertexDeclaration::resolve(const std::vector<D3DVERTEXELEMENT9>& elements
         if (e.Usage == D3DDECLUSAGE_POSITIONT) {
             pretransformed = true;
         }
-        out.push_back({usage->myLocation, e.Stream, e.Offset, type->myComponents, type->myGlType,
-                       type->myNormalized});
+        out.push_back({usage->myLocation, e.Stream, e.Offset, type->myComponents, type->myGlType, type->myNormalized});
     }
     return true;
 }

@@ -14,10 +14,10 @@ GlVolumeTexture* GlVolumeTexture::create(GlDevice* device, UINT width, UINT heig
                                          DWORD usage, D3DFORMAT format, D3DPOOL pool) {
     const GlFormat* f = GlFormat::find(format);
     // One level is all the game asks for, and all this layer makes.
-    if (!f || width == 0 || height == 0 || depth == 0 || width > 2048 || height > 2048 || depth > 2048 ||
-        levels > 1 || (usage & D3DUSAGE_RENDERTARGET)) {
-        core::logMessage("ERROR: %s(): %s %ux%ux%u", "platform::GlVolumeTexture::create", "unsupported volume",
-                         width, height, depth);
+    if (!f || width == 0 || height == 0 || depth == 0 || width > 2048 || height > 2048 || depth > 2048 || levels > 1 ||
+        (usage & D3DUSAGE_RENDERTARGET)) {
+        core::logMessage("ERROR: %s(): %s %ux%ux%u", "platform::GlVolumeTexture::create", "unsupported volume", width,
+                         height, depth);
         return nullptr;
     }
     GlVolumeTexture* t = new GlVolumeTexture(device);

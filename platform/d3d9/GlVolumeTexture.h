@@ -14,8 +14,8 @@ struct GlFormat;
 
 class GlVolumeTexture : public GlResource<IDirect3DVolumeTexture9> {
 public:
-    static GlVolumeTexture* create(GlDevice* device, UINT width, UINT height, UINT depth, UINT levels,
-                                   DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    static GlVolumeTexture* create(GlDevice* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                   D3DFORMAT format, D3DPOOL pool);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VOLUMETEXTURE; }
     DWORD GetLevelCount() override { return 1; }

@@ -1,15 +1,15 @@
 #include "platform/net/Winsock.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -37,7 +37,9 @@ sockaddr_in toPosix(const winsock::SOCKADDR_IN& a) {
     return out;
 }
 
-int fd(SOCKET s) { return static_cast<int>(s); }
+int fd(SOCKET s) {
+    return static_cast<int>(s);
+}
 
 }  // namespace
 
@@ -49,9 +51,13 @@ int WSAStartup(WORD versionRequested, WSADATA* data) {
     return 0;
 }
 
-int WSACleanup() { return 0; }
+int WSACleanup() {
+    return 0;
+}
 
-int WSAGetLastError() { return locLastError; }
+int WSAGetLastError() {
+    return locLastError;
+}
 
 int closesocket(SOCKET s) {
     if (::close(fd(s)) != 0) {
@@ -79,9 +85,15 @@ int ioctlsocket(SOCKET s, long cmd, u_long* argp) {
 namespace winsock {
 
 // In parentheses: the C library may define these names as macros.
-std::uint16_t(htons)(std::uint16_t v) { return (::htons)(v); }
-std::uint16_t(ntohs)(std::uint16_t v) { return (::ntohs)(v); }
-std::uint32_t(htonl)(std::uint32_t v) { return (::htonl)(v); }
+std::uint16_t(htons)(std::uint16_t v) {
+    return (::htons)(v);
+}
+std::uint16_t(ntohs)(std::uint16_t v) {
+    return (::ntohs)(v);
+}
+std::uint32_t(htonl)(std::uint32_t v) {
+    return (::htonl)(v);
+}
 
 SOCKET socket(int af, int type, int protocol) {
     const int s = ::socket(af, type | SOCK_CLOEXEC, protocol);

@@ -1,16 +1,16 @@
 #include "platform/os/Files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -95,8 +95,7 @@ bool listDirectory(const char* path, std::vector<DirEntry>& out) {
         out.push_back(std::move(entry));
     }
     closedir(dir);
-    std::sort(out.begin(), out.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;
 }
 
@@ -126,8 +125,7 @@ std::string describe(const char* what, int err) {
 
 }  // namespace
 
-bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::string& error,
-                     unsigned newFileMode) {
+bool writeFileAtomic(const char* path, const void* data, std::size_t size, std::string& error, unsigned newFileMode) {
     error.clear();
     if (path == nullptr || path[0] == '\0') {
         error = "empty path";

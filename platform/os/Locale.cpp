@@ -1,9 +1,9 @@
 #include "platform/os/Locale.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace platform {
 

@@ -9,8 +9,7 @@ namespace platform {
 
 // vsnprintf/snprintf in the C locale.
 int vformatC(char* out, std::size_t size, const char* format, std::va_list args);
-int formatC(char* out, std::size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int formatC(char* out, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // atof in the C locale: leading white space skipped, the longest valid
 // prefix converted, 0 when there is none.

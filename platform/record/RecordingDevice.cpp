@@ -206,8 +206,8 @@ HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth
     if (width == 0 || height == 0 || depth == 0 || levels > 1) {
         return D3DERR_INVALIDCALL;
     }
-    record("CreateVolumeTexture(%u, %u, %u, 0x%X, %u, %u)", width, height, depth, usage,
-           static_cast<unsigned>(format), static_cast<unsigned>(pool));
+    record("CreateVolumeTexture(%u, %u, %u, 0x%X, %u, %u)", width, height, depth, usage, static_cast<unsigned>(format),
+           static_cast<unsigned>(pool));
     *texture = new RecordingVolumeTexture(this, {format, D3DRTYPE_VOLUME, usage, pool, width, height, depth});
     return S_OK;
 }

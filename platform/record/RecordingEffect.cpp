@@ -191,8 +191,8 @@ HRESULT RecordingEffect::SetValue(D3DXHANDLE parameter, LPCVOID data, UINT bytes
     char values[16 * 24] = "";
     std::size_t at = 0;
     for (UINT i = 0; i < taken / 4 && at < sizeof values; ++i) {
-        const int n = std::snprintf(values + at, sizeof values - at, i ? ", %g" : "%g",
-                                    static_cast<double>(p->myValues[i]));
+        const int n =
+            std::snprintf(values + at, sizeof values - at, i ? ", %g" : "%g", static_cast<double>(p->myValues[i]));
         at += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
     myDevice->record("Effect::SetValue(%s, %s)", parameter, values);

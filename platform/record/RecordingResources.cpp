@@ -29,7 +29,7 @@ HRESULT RecordingSurface::GetDesc(D3DSURFACE_DESC* desc) {
         return D3DERR_INVALIDCALL;
     }
     *desc = {D3DFMT_X8R8G8B8, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
-             myWidth, myHeight};
+             myWidth,         myHeight};
     return S_OK;
 }
 

@@ -34,9 +34,9 @@ namespace platform {
 class ICursorBackend {
 public:
     virtual ~ICursorBackend() = default;
-    virtual void warp(LONG x, LONG y) = 0;                     // move the real cursor where the driver can
+    virtual void warp(LONG x, LONG y) = 0;                      // move the real cursor where the driver can
     virtual bool clientOrigin(HWND window, POINT& origin) = 0;  // screen position of the client area's top-left
-    virtual int monitorCount() = 0;                            // primary first
+    virtual int monitorCount() = 0;                             // primary first
     virtual RECT monitorRect(int index) = 0;
     virtual int nearestMonitor(HWND window) = 0;
 };

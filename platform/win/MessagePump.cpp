@@ -5,10 +5,10 @@
 
 #include <deque>
 
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
-#include "platform/audio/SdlAudioDevice.h"
 #include "platform/win/Video.h"
 #include "platform/win/Window.h"
 

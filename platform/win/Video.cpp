@@ -65,8 +65,7 @@ bool acquireVideo() {
     }
     // Started once and kept to the end of the process: shutting video down
     // unloads the OpenGL driver, and a later start would load it again.
-    if (!SDL_WasInit(SDL_INIT_VIDEO) &&
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         core::logMessage("ERROR: %s(): %s", "platform::acquireVideo", SDL_GetError());
         return false;
     }

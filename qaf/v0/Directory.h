@@ -11,7 +11,6 @@ class Directory : public BaseDirectory {
 public:
     bool readHeader(fs::IRead& read) override;
     bool writeHeader(std::FILE* stream) override;
-
 };
 
 }  // namespace qaf::v0

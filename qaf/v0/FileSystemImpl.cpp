@@ -6,8 +6,7 @@
 
 namespace qaf::v0 {
 
-FileSystemImpl::FileSystemImpl(const char* archivePath)
-    : BaseFileSystemImpl(archivePath, nullptr) {
+FileSystemImpl::FileSystemImpl(const char* archivePath) : BaseFileSystemImpl(archivePath, nullptr) {
     myDirectory = &myDirectoryV0;
 }
 

@@ -21,9 +21,14 @@ bool Directory::readHeader(fs::IRead& read) {
 
 bool Directory::writeHeader(std::FILE* stream) {
     std::uint32_t now = static_cast<std::uint32_t>(platform::now());
-    unsigned char b[8] = {MAGIC_V1[0], MAGIC_V1[1], MAGIC_V1[2], MAGIC_V1[3],
-                          static_cast<unsigned char>(now), static_cast<unsigned char>(now >> 8),
-                          static_cast<unsigned char>(now >> 16), static_cast<unsigned char>(now >> 24)};
+    unsigned char b[8] = {MAGIC_V1[0],
+                          MAGIC_V1[1],
+                          MAGIC_V1[2],
+                          MAGIC_V1[3],
+                          static_cast<unsigned char>(now),
+                          static_cast<unsigned char>(now >> 8),
+                          static_cast<unsigned char>(now >> 16),
+                          static_cast<unsigned char>(now >> 24)};
     return stream != nullptr && std::fwrite(b, sizeof(b), 1, stream) == 1;
 }
 

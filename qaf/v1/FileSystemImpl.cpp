@@ -3,11 +3,9 @@
 #include "core/Log.h"
 #include "fs/FileSystem.h"
 
-
 namespace qaf::v1 {
 
-FileSystemImpl::FileSystemImpl(const char* archivePath)
-    : BaseFileSystemImpl(archivePath, nullptr) {
+FileSystemImpl::FileSystemImpl(const char* archivePath) : BaseFileSystemImpl(archivePath, nullptr) {
     myDirectory = &myDirectoryV1;
 }
 

@@ -28,8 +28,8 @@ const char* const BASE_PROBE_TEXT = "base set kept whole by its programs";
 const char* const MEDIA_PROBE_TEXT = "media set kept whole by its programs";
 
 // The libraries that only the media set may bring in.
-const char* const MEDIA_LIBRARIES[] = {"SDL", "epoxy", "vorbis", "ogg", "libGL", "libEGL",
-                                       "libOpenGL", "libGLX", "X11", "wayland", "asound", "pulse"};
+const char* const MEDIA_LIBRARIES[] = {"SDL",       "epoxy",  "vorbis", "ogg",     "libGL",  "libEGL",
+                                       "libOpenGL", "libGLX", "X11",    "wayland", "asound", "pulse"};
 
 bool readFile(const std::string& path, std::vector<char>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -98,15 +98,9 @@ struct Program {
 };
 
 const Program PROGRAMS[] = {
-    {"tools/dwek-md5", false},
-    {"tools/dwek-ship", false},
-    {"tools/dwek-sim", false},
-    {"tools/dwek-qafpack", false},
-    {"tools/dwek-splash", false},
-    {"tests/fuzz/replay_Archive", false},
-    {"tools/dwek-level", true},
-    {"tools/dwek-worldgen", true},
-    {"dwek", true},
+    {"tools/dwek-md5", false},     {"tools/dwek-ship", false},    {"tools/dwek-sim", false},
+    {"tools/dwek-qafpack", false}, {"tools/dwek-splash", false},  {"tests/fuzz/replay_Archive", false},
+    {"tools/dwek-level", true},    {"tools/dwek-worldgen", true}, {"dwek", true},
 };
 
 }  // namespace

@@ -82,9 +82,8 @@ TEST_F(D3DResourceTest, FailingCreateStopsTheWalkAndKeepsTheIndent) {
     dwektest::LogCapture log;
     EXPECT_EQ(dxut::D3DResource::cbOnCreateDevice(nullptr), E_FAIL);
     EXPECT_EQ(locEvents, (std::vector<std::string>{"create first", "create second"}));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "dxut::D3DResource::cbOnCreateDevice(): 3 resources to callback",
-                               "dxut::D3DResource::cbOnCreateDevice(): failed for second"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"dxut::D3DResource::cbOnCreateDevice(): 3 resources to callback",
+                                                     "dxut::D3DResource::cbOnCreateDevice(): failed for second"}));
     ASSERT_EQ(log.entries().size(), 2u);
     EXPECT_EQ(log.entries()[1].indent, log.entries()[0].indent + "\t");
     // The indent after the event is the one before it.
@@ -102,11 +101,11 @@ TEST_F(D3DResourceTest, EmptyRegistrySucceedsAtOnce) {
     EXPECT_EQ(dxut::D3DResource::cbOnResetDevice(nullptr), S_OK);
     dxut::D3DResource::cbOnLostDevice();
     dxut::D3DResource::cbOnDestroyDevice();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "dxut::D3DResource::cbOnCreateDevice(): 0 resources to callback",
-                               "dxut::D3DResource::cbOnResetDevice(): 0 resources to callback",
-                               "dxut::D3DResource::cbOnLostDevice(): 0 resources to callback",
-                               "dxut::D3DResource::cbOnDestroyDevice(): 0 resources to callback"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"dxut::D3DResource::cbOnCreateDevice(): 0 resources to callback",
+                                        "dxut::D3DResource::cbOnResetDevice(): 0 resources to callback",
+                                        "dxut::D3DResource::cbOnLostDevice(): 0 resources to callback",
+                                        "dxut::D3DResource::cbOnDestroyDevice(): 0 resources to callback"}));
 }
 
 TEST_F(D3DResourceTest, DestroyingUnlinksAndKeepsTheOrder) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "fs/Directory.h"
@@ -109,8 +109,8 @@ TEST_F(DiskFileSystemTest, FilterKeepsExtensionsFoundInTheFilterText) {
         const char* name;
         bool kept;
     };
-    const Case cases[] = {{"a.tga", true}, {"b.png", true},  {"c.jpg", false}, {"noext", false},
-                          {"d.", false},   {"e.ng", true},   {"f.x.tga", false}};
+    const Case cases[] = {{"a.tga", true}, {"b.png", true}, {"c.jpg", false},  {"noext", false},
+                          {"d.", false},   {"e.ng", true},  {"f.x.tga", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(win32::ActualFileSystemImpl::passesFilter(c.name, "tga png"), c.kept) << c.name;
     }

@@ -11,8 +11,8 @@
 
 namespace {
 
-std::string tgaFile(unsigned width, unsigned height, unsigned bpp, const std::string& pixels,
-                    unsigned char type = 2, const std::string& id = "") {
+std::string tgaFile(unsigned width, unsigned height, unsigned bpp, const std::string& pixels, unsigned char type = 2,
+                    const std::string& id = "") {
     std::string h(18, '\0');
     h[0] = static_cast<char>(id.size());
     h[2] = static_cast<char>(type);

@@ -89,9 +89,9 @@ TEST_F(GfxFixture, DepthTestAndWriteUseTheDirect3DRange) {
 
 TEST_F(GfxFixture, CounterClockwiseCullingInTheBackBufferAndATarget) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(myDevice->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8B8G8R8, D3DPOOL_DEFAULT, &texture,
-                                      nullptr),
-              S_OK);
+    ASSERT_EQ(
+        myDevice->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8B8G8R8, D3DPOOL_DEFAULT, &texture, nullptr),
+        S_OK);
     IDirect3DSurface9* target = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &target), S_OK);
     IDirect3DSurface9* back = nullptr;
@@ -122,9 +122,9 @@ TEST_F(GfxFixture, CounterClockwiseCullingInTheBackBufferAndATarget) {
 
 TEST_F(GfxFixture, RenderTargetReadsBackTheRightWayUpAndSamplesSo) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(myDevice->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8B8G8R8, D3DPOOL_DEFAULT, &texture,
-                                      nullptr),
-              S_OK);
+    ASSERT_EQ(
+        myDevice->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8B8G8R8, D3DPOOL_DEFAULT, &texture, nullptr),
+        S_OK);
     IDirect3DSurface9* target = nullptr;
     IDirect3DSurface9* back = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &target), S_OK);
@@ -220,8 +220,8 @@ TEST_F(GfxFixture, VolumeTextureSampledInItsMiddleSlice) {
     };
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(myDevice->CreateVertexDeclaration(layout, &declaration), S_OK);
-    const Vertex v[4] = {{-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f},
-                         {-1, -1, 0.5f, 0, 1, 0.5f}};
+    const Vertex v[4] = {
+        {-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f}, {-1, -1, 0.5f, 0, 1, 0.5f}};
     const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
     clear(0xFF000000u);
     myDevice->SetVertexDeclaration(declaration);
@@ -329,11 +329,11 @@ TEST_F(GfxFixture, Direct3DDefaults) {
         D3DRENDERSTATETYPE state;
         DWORD value;
     };
-    const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},       {D3DRS_ZWRITEENABLE, TRUE},
-                          {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},   {D3DRS_CULLMODE, D3DCULL_CCW},
-                          {D3DRS_ALPHABLENDENABLE, FALSE},   {D3DRS_ALPHATESTENABLE, FALSE},
-                          {D3DRS_SRCBLEND, D3DBLEND_ONE},    {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-                          {D3DRS_LIGHTING, TRUE},            {D3DRS_COLORWRITEENABLE, 0xF}};
+    const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},     {D3DRS_ZWRITEENABLE, TRUE},
+                          {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_CULLMODE, D3DCULL_CCW},
+                          {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_ALPHATESTENABLE, FALSE},
+                          {D3DRS_SRCBLEND, D3DBLEND_ONE},  {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+                          {D3DRS_LIGHTING, TRUE},          {D3DRS_COLORWRITEENABLE, 0xF}};
     for (const Case& c : cases) {
         DWORD v = 0xDEADu;
         ASSERT_EQ(myDevice->GetRenderState(c.state, &v), S_OK);

@@ -69,10 +69,10 @@ TEST(D3DXMath, BuildersTransformAsRowVectors) {
     const D3DXVECTOR3 up = {0, 1, 0};
     cases.push_back({"look at", *D3DXMatrixLookAtLH(&m, &eye, &at, &up), {0, 0, 0, 1}, {0, 0, 256, 1}});
     // Near plane lands on z = 0, far on z = w.
-    cases.push_back({"perspective near", *D3DXMatrixPerspectiveFovLH(&m, h, 1.0f, 1.0f, 100.0f), {0, 0, 1, 1},
-                     {0, 0, 0, 1}});
-    cases.push_back({"perspective far", *D3DXMatrixPerspectiveFovLH(&m, h, 1.0f, 1.0f, 100.0f), {0, 0, 100, 1},
-                     {0, 0, 100, 100}});
+    cases.push_back(
+        {"perspective near", *D3DXMatrixPerspectiveFovLH(&m, h, 1.0f, 1.0f, 100.0f), {0, 0, 1, 1}, {0, 0, 0, 1}});
+    cases.push_back(
+        {"perspective far", *D3DXMatrixPerspectiveFovLH(&m, h, 1.0f, 1.0f, 100.0f), {0, 0, 100, 1}, {0, 0, 100, 100}});
     cases.push_back({"ortho", *D3DXMatrixOrthoLH(&m, 4, 2, 64, 8192), {2, 1, 64, 1}, {1, 1, 0, 1}});
     for (const Case& c : cases) {
         expectNear(transform(c.in, c.matrix), c.out, c.name);
@@ -119,11 +119,11 @@ TEST_F(GfxFixture, TextureFromMemoryKeysMagentaAndRoundsToPowersOfTwo) {
     const Case cases[] = {{"default", D3DX_DEFAULT, 128, 64}, {"non-pow2", D3DX_DEFAULT_NONPOW2, 100, 60}};
     for (const Case& c : cases) {
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(myDevice, png.data(), static_cast<UINT>(png.size()), c.size,
-                                                      c.size, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                      D3DX_DEFAULT, D3DX_DEFAULT, 0xFFFF00FFu, nullptr, nullptr,
-                                                      &texture),
-                  S_OK)
+        ASSERT_EQ(
+            D3DXCreateTextureFromFileInMemoryEx(myDevice, png.data(), static_cast<UINT>(png.size()), c.size, c.size,
+                                                D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0xFFFF00FFu, nullptr, nullptr, &texture),
+            S_OK)
             << c.name;
         D3DSURFACE_DESC desc = {};
         ASSERT_EQ(texture->GetLevelDesc(0, &desc), S_OK);
@@ -184,10 +184,9 @@ TEST_F(GfxFixture, MeshDrawsItsSubsetAndComputesItsTangentFrame) {
     EXPECT_EQ(adjacency[2], 1u);
     EXPECT_EQ(adjacency[3], 0u);
     EXPECT_EQ(adjacency[0], 0xFFFFFFFFu);
-    ASSERT_EQ(D3DXComputeTangentFrameEx(mesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0,
-                                        D3DDECLUSAGE_BINORMAL, 0, D3DDECLUSAGE_NORMAL, 0,
-                                        D3DXTANGENT_CALCULATE_NORMALS, nullptr, 0.01f, 0.25f, 0.01f, nullptr,
-                                        nullptr),
+    ASSERT_EQ(D3DXComputeTangentFrameEx(mesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0, D3DDECLUSAGE_BINORMAL,
+                                        0, D3DDECLUSAGE_NORMAL, 0, D3DXTANGENT_CALCULATE_NORMALS, nullptr, 0.01f, 0.25f,
+                                        0.01f, nullptr, nullptr),
               S_OK);
     ASSERT_EQ(mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v)), S_OK);
     // u runs along +x and v down along -y; clockwise faces point to -z.

@@ -71,12 +71,12 @@ technique T { pass { VertexShader = vs; PixelShader = ps; } }
 
 class EffectTest : public GfxFixture {
 protected:
-    ID3DXEffect* compile(const std::string& source, const D3DXMACRO* macros = nullptr,
-                         ID3DXInclude* includes = nullptr, std::string* errors = nullptr) {
+    ID3DXEffect* compile(const std::string& source, const D3DXMACRO* macros = nullptr, ID3DXInclude* includes = nullptr,
+                         std::string* errors = nullptr) {
         ID3DXEffect* effect = nullptr;
         ID3DXBuffer* messages = nullptr;
-        const HRESULT hr = D3DXCreateEffect(myDevice, source.data(), static_cast<UINT>(source.size()), macros,
-                                            includes, D3DXFX_NOT_CLONEABLE, nullptr, &effect, &messages);
+        const HRESULT hr = D3DXCreateEffect(myDevice, source.data(), static_cast<UINT>(source.size()), macros, includes,
+                                            D3DXFX_NOT_CLONEABLE, nullptr, &effect, &messages);
         if (messages) {
             if (errors) {
                 *errors = static_cast<const char*>(messages->GetBufferPointer());
@@ -90,9 +90,9 @@ protected:
     void drawQuad(float depth = 0.5f) {
         const UvVertex v[4] = {{-1, 1, depth, 0, 0}, {1, 1, depth, 1, 0}, {1, -1, depth, 1, 1}, {-1, -1, depth, 0, 1}};
         const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
-        ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v,
-                                                   sizeof v[0]),
-                  S_OK);
+        ASSERT_EQ(
+            myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
+            S_OK);
     }
 };
 
@@ -175,8 +175,9 @@ TEST_F(EffectTest, ErrorsComeBackAsText) {
     const Case cases[] = {
         {"unknown state", locMinimal + "technique U { pass { VertexShader = vs; PixelShader = ps; Fog = 1; } }",
          "unknown pass state"},
-        {"glsl error", "glsl { vec4 vs() { return nonsense; } vec4 ps() { return vec4(1.0); } }\n"
-                       "technique T { pass { VertexShader = vs; PixelShader = ps; } }",
+        {"glsl error",
+         "glsl { vec4 vs() { return nonsense; } vec4 ps() { return vec4(1.0); } }\n"
+         "technique T { pass { VertexShader = vs; PixelShader = ps; } }",
          "technique T"},
         {"no technique", "float a;", "no technique"},
         {"unclosed if", "#ifdef X\n" + locMinimal, "#if without #endif"},
@@ -197,9 +198,10 @@ TEST_F(EffectTest, IncludesNestAreClosedAndCyclesFail) {
     MapIncludes includes;
     includes.myFiles["a.fxh"] = "#include \"b.fxh\"\nfloat4 myColour;\n";
     includes.myFiles["b.fxh"] = "#define WHITE vec4(1.0)\n";
-    const std::string source = "#include \"a.fxh\"\n"
-                               "glsl { vec4 vs() { return vec4(dwek_Position.xyz, 1.0); } vec4 ps() { return WHITE; } }\n"
-                               "technique T { pass { VertexShader = vs; PixelShader = ps; } }\n";
+    const std::string source =
+        "#include \"a.fxh\"\n"
+        "glsl { vec4 vs() { return vec4(dwek_Position.xyz, 1.0); } vec4 ps() { return WHITE; } }\n"
+        "technique T { pass { VertexShader = vs; PixelShader = ps; } }\n";
     std::string errors;
     ID3DXEffect* effect = compile(source, nullptr, &includes, &errors);
     ASSERT_NE(effect, nullptr) << errors;
@@ -260,17 +262,16 @@ technique BLEND { pass { VertexShader = vs; PixelShader = ps; CullMode = None; }
     // Frame A covers the left half, frame B the right half: at 0.5 the quad
     // covers the middle half.
     const D3DVERTEXELEMENT9 layout[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-        {1, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1},
-        {1, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 1},
-        {2, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END(),
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+        {1, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1}, {1, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 1},
+        {2, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END(),
     };
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(myDevice->CreateVertexDeclaration(layout, &declaration), S_OK);
-    const float frameA[4][6] = {{-1, 1, 0.5f, 0, 0, 1}, {0, 1, 0.5f, 0, 0, 1}, {0, -1, 0.5f, 0, 0, 1}, {-1, -1, 0.5f, 0, 0, 1}};
-    const float frameB[4][6] = {{0, 1, 0.5f, 0, 0, 1}, {1, 1, 0.5f, 0, 0, 1}, {1, -1, 0.5f, 0, 0, 1}, {0, -1, 0.5f, 0, 0, 1}};
+    const float frameA[4][6] = {
+        {-1, 1, 0.5f, 0, 0, 1}, {0, 1, 0.5f, 0, 0, 1}, {0, -1, 0.5f, 0, 0, 1}, {-1, -1, 0.5f, 0, 0, 1}};
+    const float frameB[4][6] = {
+        {0, 1, 0.5f, 0, 0, 1}, {1, 1, 0.5f, 0, 0, 1}, {1, -1, 0.5f, 0, 0, 1}, {0, -1, 0.5f, 0, 0, 1}};
     const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
     IDirect3DVertexBuffer9* buffers[3] = {};
@@ -285,9 +286,9 @@ technique BLEND { pass { VertexShader = vs; PixelShader = ps; CullMode = None; }
         buffers[i]->Unlock();
     }
     IDirect3DIndexBuffer9* ib = nullptr;
-    ASSERT_EQ(myDevice->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED, &ib,
-                                          nullptr),
-              S_OK);
+    ASSERT_EQ(
+        myDevice->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED, &ib, nullptr),
+        S_OK);
     void* p = nullptr;
     ASSERT_EQ(ib->Lock(0, 0, &p, D3DLOCK_NOSYSLOCK), S_OK);
     std::memcpy(p, indices, sizeof indices);

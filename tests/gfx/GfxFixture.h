@@ -72,8 +72,8 @@ protected:
             return 0xDEADBEEFu;
         }
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
-        return (std::uint32_t(rgba[i + 3]) << 24) | (std::uint32_t(rgba[i]) << 16) |
-               (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
+        return (std::uint32_t(rgba[i + 3]) << 24) | (std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) |
+               rgba[i + 2];
     }
 
     // Each of r, g, b within tolerance.
@@ -97,8 +97,8 @@ protected:
         const DWORD cw[6] = {0, 1, 2, 0, 2, 3};
         const DWORD ccw[6] = {0, 2, 1, 0, 3, 2};
         ASSERT_EQ(myDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), S_OK);
-        ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, clockwise ? cw : ccw,
-                                                   D3DFMT_INDEX32, v, sizeof(RhwVertex)),
+        ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, clockwise ? cw : ccw, D3DFMT_INDEX32, v,
+                                                   sizeof(RhwVertex)),
                   S_OK);
     }
 

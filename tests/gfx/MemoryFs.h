@@ -26,8 +26,9 @@ public:
         return k;
     }
     bool seek(std::int64_t offset, int origin) override {
-        const std::int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<std::int64_t>(myAt)
-                                                                : static_cast<std::int64_t>(myData.size());
+        const std::int64_t base = origin == 0   ? 0
+                                  : origin == 1 ? static_cast<std::int64_t>(myAt)
+                                                : static_cast<std::int64_t>(myData.size());
         const std::int64_t at = base + offset;
         if (at < 0 || at > static_cast<std::int64_t>(myData.size())) {
             return false;

@@ -19,12 +19,9 @@ struct Bump {
 };
 
 const D3DVERTEXELEMENT9 BUMP_LAYOUT[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
-    {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-    D3DDECL_END(),
+    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},  {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},  {0, 36, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
+    {0, 48, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END(),
 };
 
 struct V3 {
@@ -77,9 +74,9 @@ protected:
     }
 
     static HRESULT tangentFrame(ID3DXMesh* mesh, DWORD options) {
-        return D3DXComputeTangentFrameEx(mesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0,
-                                         D3DDECLUSAGE_BINORMAL, 0, D3DDECLUSAGE_NORMAL, 0, options, nullptr, 0.01f,
-                                         0.25f, 0.01f, nullptr, nullptr);
+        return D3DXComputeTangentFrameEx(mesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0, D3DDECLUSAGE_BINORMAL,
+                                         0, D3DDECLUSAGE_NORMAL, 0, options, nullptr, 0.01f, 0.25f, 0.01f, nullptr,
+                                         nullptr);
     }
 
     platform::RecordingDevice* myDevice = nullptr;
@@ -113,7 +110,9 @@ TEST_F(MeshFrameTest, TangentFrameIsOrthogonalisedUnlessAskedNotTo) {
         {"defaults: from u", D3DXTANGENT_CALCULATE_NORMALS, {1, 0, 0}, {0, 1, 0}},
         {"from u", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_ORTHOGONALIZE_FROM_U, {1, 0, 0}, {0, 1, 0}},
         {"from v", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_ORTHOGONALIZE_FROM_V, {1, 0.5f, 0}, {-0.5f, 1, 0}},
-        {"not orthogonalised", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_DONT_ORTHOGONALIZE, {1, 0, 0},
+        {"not orthogonalised",
+         D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_DONT_ORTHOGONALIZE,
+         {1, 0, 0},
          {-0.5f, 1, 0}},
         {"no options", 0, {1, 0, 0}, {0, 1, 0}},
     };
@@ -143,8 +142,8 @@ TEST_F(MeshFrameTest, NormalsAreAngleWeightedByDefaultAndTheOptionsHaveTheirValu
     // degrees at the vertex, area 50) and a small one in the x = 0 plane
     // (normal +x, 45 degrees, area 1/2).
     const std::vector<Bump> vertices = {
-        {{0, 0, 0}, {}, {}, {}, {0, 0}},   {{10, 0, 0}, {}, {}, {}, {1, 0}}, {{0, 10, 0}, {}, {}, {}, {0, 1}},
-        {{0, 1, 0}, {}, {}, {}, {1, 0}},   {{0, 1, 1}, {}, {}, {}, {1, 1}},
+        {{0, 0, 0}, {}, {}, {}, {0, 0}}, {{10, 0, 0}, {}, {}, {}, {1, 0}}, {{0, 10, 0}, {}, {}, {}, {0, 1}},
+        {{0, 1, 0}, {}, {}, {}, {1, 0}}, {{0, 1, 1}, {}, {}, {}, {1, 1}},
     };
     const std::vector<DWORD> faces = {0, 1, 2, 0, 3, 4};
     const float root2 = std::sqrt(0.5f);
@@ -160,18 +159,22 @@ TEST_F(MeshFrameTest, NormalsAreAngleWeightedByDefaultAndTheOptionsHaveTheirValu
     const Case cases[] = {
         {"D3DXComputeNormals", 0, true, {1 / root5, 0, 2 / root5}, 1},
         {"tangent frame, by angle", D3DXTANGENT_CALCULATE_NORMALS, false, {1 / root5, 0, 2 / root5}, 1},
-        {"tangent frame, by area", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_WEIGHT_BY_AREA, false,
-         {0.5f / area, 0, 50 / area}, 1},
-        {"tangent frame, equal", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_WEIGHT_EQUAL, false,
-         {root2, 0, root2}, 1},
-        {"tangent frame, clockwise", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_WIND_CW, false,
-         {-1 / root5, 0, -2 / root5}, -1},
+        {"tangent frame, by area",
+         D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_WEIGHT_BY_AREA,
+         false,
+         {0.5f / area, 0, 50 / area},
+         1},
+        {"tangent frame, equal", D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_WEIGHT_EQUAL, false, {root2, 0, root2}, 1},
+        {"tangent frame, clockwise",
+         D3DXTANGENT_CALCULATE_NORMALS | D3DXTANGENT_WIND_CW,
+         false,
+         {-1 / root5, 0, -2 / root5},
+         -1},
     };
     for (const Case& c : cases) {
         ID3DXMesh* mesh = makeMesh(vertices, faces);
         ASSERT_NE(mesh, nullptr);
-        ASSERT_EQ(c.computeNormals ? D3DXComputeNormals(mesh, nullptr) : tangentFrame(mesh, c.options), S_OK)
-            << c.name;
+        ASSERT_EQ(c.computeNormals ? D3DXComputeNormals(mesh, nullptr) : tangentFrame(mesh, c.options), S_OK) << c.name;
         const std::vector<Bump> v = read(mesh);
         expectVector(v[0].n, c.normal, c.name);
         expectVector(v[1].n, {0, 0, c.side}, std::string(c.name) + ", vertex 1");
@@ -213,10 +216,22 @@ TEST_F(MeshFrameTest, CompactionDropsUnusedVerticesAndFacesNamingMissingOnes) {
     const DWORD none = 0xFFFFFFFFu;
     const Case cases[] = {
         {"compact", all, {0, 2, 3, 0, 3, 5}, 2, {0, 2, 3, 5}, {0, 1, 2, 0, 2, 3}, {0, 1}, false},
-        {"face naming vertex 9", all, {0, 2, 3, 9, 3, 5, 3, 2, 5}, 2, {0, 2, 3, 5}, {0, 1, 2, 2, 1, 3}, {0, 2, none},
+        {"face naming vertex 9",
+         all,
+         {0, 2, 3, 9, 3, 5, 3, 2, 5},
+         2,
+         {0, 2, 3, 5},
+         {0, 1, 2, 2, 1, 3},
+         {0, 2, none},
          true},
-        {"no compaction", D3DXMESHOPT_ATTRSORT, {0, 2, 3, 0, 3, 5}, 2, {0, 1, 2, 3, 4, 5}, {0, 2, 3, 0, 3, 5},
-         {0, 1}, false},
+        {"no compaction",
+         D3DXMESHOPT_ATTRSORT,
+         {0, 2, 3, 0, 3, 5},
+         2,
+         {0, 1, 2, 3, 4, 5},
+         {0, 2, 3, 0, 3, 5},
+         {0, 1},
+         false},
     };
     for (const Case& c : cases) {
         ID3DXMesh* mesh = makeMesh(vertices, c.faces);
@@ -228,8 +243,7 @@ TEST_F(MeshFrameTest, CompactionDropsUnusedVerticesAndFacesNamingMissingOnes) {
         std::vector<DWORD> faceRemap(oldFaces, 7u);
         ID3DXBuffer* vertexRemap = nullptr;
         dwektest::LogCapture log;
-        ASSERT_EQ(mesh->OptimizeInplace(c.flags, adjacency.data(), adjacencyOut.data(), faceRemap.data(),
-                                        &vertexRemap),
+        ASSERT_EQ(mesh->OptimizeInplace(c.flags, adjacency.data(), adjacencyOut.data(), faceRemap.data(), &vertexRemap),
                   S_OK)
             << c.name;
         EXPECT_EQ(log.contains("ERROR: platform::DxMesh::OptimizeInplace(): 1 of 3 faces name a vertex the mesh lacks"),
@@ -268,7 +282,8 @@ TEST_F(MeshFrameTest, CompactionDropsUnusedVerticesAndFacesNamingMissingOnes) {
     ASSERT_NE(mesh, nullptr);
     dwektest::LogCapture log;
     EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_COMPACT, nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(log.contains("ERROR: platform::DxMesh::OptimizeInplace(): no face would remain; the mesh is kept as it is"));
+    EXPECT_TRUE(
+        log.contains("ERROR: platform::DxMesh::OptimizeInplace(): no face would remain; the mesh is kept as it is"));
     EXPECT_EQ(mesh->GetNumVertices(), 6u);
     EXPECT_EQ(mesh->GetNumFaces(), 1u);
     mesh->Release();

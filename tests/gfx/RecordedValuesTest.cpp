@@ -103,8 +103,8 @@ TEST_F(RecordedValuesTest, EachDrawRecordsTheValuesCommittedBeforeIt) {
         float v;
         IDirect3DTexture9* texture;
     };
-    const Case cases[] = {{"begin pass", &a, 0.5f, first}, {"uncommitted", &a, 0.5f, first},
-                          {"committed", &b, 2.0f, second}};
+    const Case cases[] = {
+        {"begin pass", &a, 0.5f, first}, {"uncommitted", &a, 0.5f, first}, {"committed", &b, 2.0f, second}};
     for (std::size_t i = 0; i < 3; ++i) {
         const Case& c = cases[i];
         const platform::RecordedDraw& d = draws[i];
@@ -137,9 +137,9 @@ TEST_F(RecordedValuesTest, ReadOnlyLocksKeepNothingWrittenThroughThem) {
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(myDevice->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
     IDirect3DVolumeTexture9* volume = nullptr;
-    ASSERT_EQ(myDevice->CreateVolumeTexture(2, 2, 2, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &volume,
-                                            nullptr),
-              S_OK);
+    ASSERT_EQ(
+        myDevice->CreateVolumeTexture(2, 2, 2, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &volume, nullptr),
+        S_OK);
     D3DLOCKED_RECT rect = {};
     ASSERT_EQ(texture->LockRect(0, &rect, nullptr, 0), S_OK);
     static_cast<DWORD*>(rect.pBits)[3] = 0xFFFF0000u;
@@ -247,11 +247,11 @@ TEST_F(RecordedValuesTest, MipLevelsAverageTheTexelsTheyCover) {
     }
     std::fclose(f);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(myDevice, png.data(), static_cast<UINT>(png.size()),
-                                                  D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT, 0,
-                                                  D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                  nullptr, nullptr, &texture),
-              S_OK);
+    ASSERT_EQ(
+        D3DXCreateTextureFromFileInMemoryEx(myDevice, png.data(), static_cast<UINT>(png.size()), D3DX_DEFAULT_NONPOW2,
+                                            D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                            D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+        S_OK);
     const auto& levels = static_cast<platform::RecordingTexture*>(texture)->myLevels;
     ASSERT_EQ(levels.size(), 3u);
     // Level 1 is 3 x 1: pairs of columns, all three rows (green 255 / 3).

@@ -57,8 +57,8 @@ protected:
         ASSERT_EQ(v->LockBox(0, &box, nullptr, 0), S_OK);
         for (int z = 0; z < 2; ++z) {
             for (int y = 0; y < 2; ++y) {
-                DWORD* row = reinterpret_cast<DWORD*>(static_cast<char*>(box.pBits) + z * box.SlicePitch +
-                                                      y * box.RowPitch);
+                DWORD* row =
+                    reinterpret_cast<DWORD*>(static_cast<char*>(box.pBits) + z * box.SlicePitch + y * box.RowPitch);
                 row[0] = colour;
                 row[1] = colour;
             }
@@ -68,8 +68,8 @@ protected:
     ID3DXEffect* compile(const std::string& source) {
         ID3DXEffect* effect = nullptr;
         ID3DXBuffer* messages = nullptr;
-        const HRESULT hr = D3DXCreateEffect(myDevice, source.data(), static_cast<UINT>(source.size()), nullptr,
-                                            nullptr, 0, nullptr, &effect, &messages);
+        const HRESULT hr = D3DXCreateEffect(myDevice, source.data(), static_cast<UINT>(source.size()), nullptr, nullptr,
+                                            0, nullptr, &effect, &messages);
         if (messages) {
             ADD_FAILURE() << static_cast<const char*>(messages->GetBufferPointer());
             messages->Release();
@@ -85,9 +85,9 @@ protected:
                                          {x0, y1, 0.0f, 1.0f, colour, u0, 1.0f}};
         const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
         ASSERT_EQ(myDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), S_OK);
-        ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v,
-                                                   sizeof v[0]),
-                  S_OK);
+        ASSERT_EQ(
+            myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
+            S_OK);
     }
 };
 
@@ -131,9 +131,7 @@ TEST_F(StateTrackingTest, OneStateChangedBetweenTwoDrawsShowsInTheSecondOnly) {
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     };
-    const auto textured = [d](IDirect3DTexture9* t) {
-        return [d, t] { d->SetTexture(0, t); };
-    };
+    const auto textured = [d](IDirect3DTexture9* t) { return [d, t] { d->SetTexture(0, t); }; };
     const D3DVIEWPORT9 top = {0, 0, 160, 60, 0.0f, 1.0f};
     const Case cases[] = {
         {"blending on", [] {}, blending, 0xFFFF0000u, 0xFF0000u, 0xFF00FFu},
@@ -174,8 +172,8 @@ TEST_F(StateTrackingTest, OneStateChangedBetweenTwoDrawsShowsInTheSecondOnly) {
         {"texture", textured(red), textured(green), 0xFFFFFFFFu, 0xFF0000u, 0x00FF00u},
         {"texture to none", textured(red), textured(nullptr), 0xFFFFFFFFu, 0xFF0000u, 0xFFFFFFu},
         {"texture from none", [] {}, textured(green), 0xFFFFFFFFu, 0xFFFFFFu, 0x00FF00u},
-        {"sampler addressing", textured(halves),
-         [d] { d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP); }, 0xFFFFFFFFu, 0xFF0000u, 0x00FF00u},
+        {"sampler addressing", textured(halves), [d] { d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP); },
+         0xFFFFFFFFu, 0xFF0000u, 0x00FF00u},
         {"viewport", [] {}, [d, &top] { d->SetViewport(&top); }, 0xFFFF0000u, 0xFF0000u, 0x0000FFu},
         {"state block", [] {}, [additive] { additive->Apply(); }, 0xFFFF0000u, 0xFF0000u, 0xFF00FFu},
         {"state block back", [additive] { additive->Apply(); }, [defaults] { defaults->Apply(); }, 0xFFFF0000u,
@@ -249,13 +247,13 @@ TEST_F(StateTrackingTest, AStageWithoutATextureSamplesOpaqueBlack) {
         // A first sampler puts the one read on stage 1.
         const std::string first =
             c.stage == 1 ? "texture myOther;\nsampler2D myFirst = sampler_state { Texture = <myOther>; };\n" : "";
-        const std::string source = first +
-                                   std::string(c.volume ? "texture3D myPicture;\nsampler3D" : "texture myPicture;\nsampler2D") +
-                                   " mySampler = sampler_state { Texture = <myPicture>; };\nglsl {" + locPixelQuad +
-                                   (c.volume ? "vec4 ps() { return texture(mySampler, vec3(0.5)); }\n"
-                                             : "vec4 ps() { return texture(mySampler, vec2(0.5)); }\n") +
-                                   "}\ntechnique T { pass { VertexShader = vs; PixelShader = ps; "
-                                   "AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }\n";
+        const std::string source =
+            first + std::string(c.volume ? "texture3D myPicture;\nsampler3D" : "texture myPicture;\nsampler2D") +
+            " mySampler = sampler_state { Texture = <myPicture>; };\nglsl {" + locPixelQuad +
+            (c.volume ? "vec4 ps() { return texture(mySampler, vec3(0.5)); }\n"
+                      : "vec4 ps() { return texture(mySampler, vec2(0.5)); }\n") +
+            "}\ntechnique T { pass { VertexShader = vs; PixelShader = ps; "
+            "AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; } }\n";
         ID3DXEffect* effect = compile(source);
         ASSERT_NE(effect, nullptr) << c.name;
         clear(0xFF0000FFu);
@@ -325,8 +323,7 @@ TEST_F(StateTrackingTest, ResourceAndEffectWorkBetweenTwoDrawsLeavesTheirBinding
         {"create a target",
          [&] {
              IDirect3DTexture9* t = nullptr;
-             myDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8B8G8R8, D3DPOOL_DEFAULT, &t,
-                                     nullptr);
+             myDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8B8G8R8, D3DPOOL_DEFAULT, &t, nullptr);
              made.push_back(t);
          }},
         {"compile an effect",
@@ -389,8 +386,7 @@ TEST_F(StateTrackingTest, DestinationAlphaOfTargetsWithoutAlphaIsOne) {
         IDirect3DTexture9* t = nullptr;
         IDirect3DSurface9* surface = back;
         if (c.target != D3DFMT_UNKNOWN) {
-            ASSERT_EQ(myDevice->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, c.target, D3DPOOL_DEFAULT, &t,
-                                              nullptr),
+            ASSERT_EQ(myDevice->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, c.target, D3DPOOL_DEFAULT, &t, nullptr),
                       S_OK);
             ASSERT_EQ(t->GetSurfaceLevel(0, &surface), S_OK);
             ASSERT_EQ(myDevice->SetRenderTarget(0, surface), S_OK);

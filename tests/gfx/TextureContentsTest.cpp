@@ -54,9 +54,9 @@ protected:
         clear(0xFF000000u);
         myDevice->SetTexture(0, texture);
         ASSERT_EQ(myDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), S_OK);
-        ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v,
-                                                   sizeof v[0]),
-                  S_OK);
+        ASSERT_EQ(
+            myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
+            S_OK);
         myDevice->SetTexture(0, nullptr);
     }
 
@@ -73,15 +73,15 @@ protected:
         };
         IDirect3DVertexDeclaration9* declaration = nullptr;
         ASSERT_EQ(myDevice->CreateVertexDeclaration(layout, &declaration), S_OK);
-        const Vertex v[4] = {{-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f},
-                             {-1, -1, 0.5f, 0, 1, 0.5f}};
+        const Vertex v[4] = {
+            {-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f}, {-1, -1, 0.5f, 0, 1, 0.5f}};
         const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
         clear(0xFF000000u);
         myDevice->SetVertexDeclaration(declaration);
         myDevice->SetTexture(0, volume);
-        EXPECT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v,
-                                                   sizeof v[0]),
-                  S_OK);
+        EXPECT_EQ(
+            myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
+            S_OK);
         myDevice->SetTexture(0, nullptr);
         myDevice->SetVertexDeclaration(nullptr);
         declaration->Release();

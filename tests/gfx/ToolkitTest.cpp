@@ -120,7 +120,7 @@ TEST_F(GfxFixture, SixDrawModesOverAKnownBackground) {
         myDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
         clear(0xFF808080u);
         dxut::vf::prelit2::Mesh2 m;
-    screenQuad(m, c.colour);
+        screenQuad(m, c.colour);
         m.present(c.mode, nullptr, device);
         EXPECT_TRUE(near(pixel(80, 60), c.expected, 3)) << c.name << std::hex << " got " << pixel(80, 60);
     }
@@ -256,10 +256,8 @@ TEST_F(GfxFixture, TexturesTryTheirExtensionsInOrder) {
         std::size_t opens;
     };
     const Case cases[] = {
-        {"png before dds", "both", true, 4, 1},
-        {"bmp after four misses", "onlybmp", true, 2, 5},
-        {"nowhere", "absent", false, 0, 5},
-        {"kept size without pow2 caps", "odd", true, 100, 1},
+        {"png before dds", "both", true, 4, 1}, {"bmp after four misses", "onlybmp", true, 2, 5},
+        {"nowhere", "absent", false, 0, 5},     {"kept size without pow2 caps", "odd", true, 100, 1},
         {"empty asset", "", true, 0, 0},
     };
     for (const Case& c : cases) {
@@ -371,8 +369,8 @@ TEST_F(GfxFixture, BlendMeshFilesAreCheckedAndFramesBound) {
         const char* path;
         bool reads;
     };
-    const Case cases[] = {{"zero.blendmesh", false},  {"short.blendmesh", false}, {"index.blendmesh", false},
-                          {"huge.blendmesh", false},  {"missing.blendmesh", false}, {"three.blendmesh", true},
+    const Case cases[] = {{"zero.blendmesh", false}, {"short.blendmesh", false},   {"index.blendmesh", false},
+                          {"huge.blendmesh", false}, {"missing.blendmesh", false}, {"three.blendmesh", true},
                           {"stride.blendmesh", true}};
     for (const Case& c : cases) {
         blendmesh::native::Data data;

@@ -17,8 +17,7 @@ using platform::MixEvent;
 
 namespace {
 
-constexpr DWORD ALL_CONTROLS =
-    DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+constexpr DWORD ALL_CONTROLS = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 
 WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) {
     const WORD align = static_cast<WORD>(channels * bits / 8);
@@ -51,11 +50,9 @@ protected:
     }
 
     // A buffer filled with the given 16-bit samples (interleaved).
-    BufferPtr make16(WORD channels, DWORD rate, const std::vector<std::int16_t>& samples,
-                     DWORD flags = ALL_CONTROLS) {
+    BufferPtr make16(WORD channels, DWORD rate, const std::vector<std::int16_t>& samples, DWORD flags = ALL_CONTROLS) {
         BufferPtr b;
-        EXPECT_EQ(DS_OK, create(pcm(channels, rate, 16),
-                                static_cast<DWORD>(samples.size() * 2), flags, b));
+        EXPECT_EQ(DS_OK, create(pcm(channels, rate, 16), static_cast<DWORD>(samples.size() * 2), flags, b));
         fill(b.get(), samples.data(), samples.size() * 2);
         return b;
     }
@@ -116,17 +113,24 @@ TEST_F(MixerTest, RefusesInvalidFormatsAndSizes) {
         {"mono 8 at 22050", pcm(1, 22050, 8), 100, DS_OK},
         {"all zero (data before fmt)", WAVEFORMATEX{}, 4096, DSERR_BADFORMAT},
         {"tag 3", with([](WAVEFORMATEX& f) { f.wFormatTag = 3; }), 4096, DSERR_BADFORMAT},
-        {"3 channels", with([](WAVEFORMATEX& f) { f.nChannels = 3; f.nBlockAlign = 6; }), 4096,
-         DSERR_BADFORMAT},
-        {"0 channels", with([](WAVEFORMATEX& f) { f.nChannels = 0; f.nBlockAlign = 0; }), 4096,
-         DSERR_BADFORMAT},
-        {"24 bits", with([](WAVEFORMATEX& f) { f.wBitsPerSample = 24; f.nBlockAlign = 6; }),
+        {"3 channels", with([](WAVEFORMATEX& f) {
+             f.nChannels = 3;
+             f.nBlockAlign = 6;
+         }),
          4096, DSERR_BADFORMAT},
-        {"block align 3", with([](WAVEFORMATEX& f) { f.nBlockAlign = 3; }), 4096,
-         DSERR_BADFORMAT},
+        {"0 channels", with([](WAVEFORMATEX& f) {
+             f.nChannels = 0;
+             f.nBlockAlign = 0;
+         }),
+         4096, DSERR_BADFORMAT},
+        {"24 bits", with([](WAVEFORMATEX& f) {
+             f.wBitsPerSample = 24;
+             f.nBlockAlign = 6;
+         }),
+         4096, DSERR_BADFORMAT},
+        {"block align 3", with([](WAVEFORMATEX& f) { f.nBlockAlign = 3; }), 4096, DSERR_BADFORMAT},
         {"rate 0", with([](WAVEFORMATEX& f) { f.nSamplesPerSec = 0; }), 4096, DSERR_BADFORMAT},
-        {"rate 300000", with([](WAVEFORMATEX& f) { f.nSamplesPerSec = 300000; }), 4096,
-         DSERR_BADFORMAT},
+        {"rate 300000", with([](WAVEFORMATEX& f) { f.nSamplesPerSec = 300000; }), 4096, DSERR_BADFORMAT},
         {"size 0", good, 0, DSERR_INVALIDPARAM},
         {"size below one frame", pcm(2, 44100, 16), 3, DSERR_INVALIDPARAM},
         {"size too large", good, DSBSIZE_MAX + 1, DSERR_INVALIDPARAM},

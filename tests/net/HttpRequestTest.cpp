@@ -87,13 +87,11 @@ TEST(Http11Request, ContentHeadersOnlyForPost) {
     EXPECT_STREQ(request._contentHeaders(), "");
     request.myMethod = net::Http11Request::POST;
     request.myBody.assign("a=1&b=22");
-    EXPECT_STREQ(request._contentHeaders(),
-                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 8\r\n");
+    EXPECT_STREQ(request._contentHeaders(), "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 8\r\n");
 }
 
 TEST(Http11Request, TwoCookiesAreStoredAndSentBack) {
-    const std::string answer =
-        "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2; path=/\r\n\r\nok";
+    const std::string answer = "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2; path=/\r\n\r\nok";
     nettest::LoopbackServer server(answer, false, 2);
     net::Http11Request request;
     ASSERT_TRUE(request.request(server.url().c_str(), "x=1"));
@@ -120,7 +118,8 @@ TEST(Http11Request, CookieParsingEdges) {
         {"value runs to the next semicolon", "Set-Cookie: a=1\r\nSet-Cookie: b=2; x", {"a=1\r\nSet-Cookie: b=2"}},
         {"no semicolon skips the value", "Set-Cookie: a=1; x\r\nSet-Cookie: b=2\r\n", {"a=1"}},
         {"too long is not stored", "Set-Cookie: " + longValue + "; Set-Cookie: c=3;", {"c=3"}},
-        {"at most eight", [] {
+        {"at most eight",
+         [] {
              std::string r;
              for (int i = 0; i < 10; ++i) {
                  r += "Set-Cookie: k" + std::to_string(i) + "=v;\r\n";

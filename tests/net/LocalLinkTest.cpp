@@ -7,7 +7,9 @@
 namespace {
 
 int locFakeRand = 0;
-int fakeRand() { return locFakeRand; }
+int fakeRand() {
+    return locFakeRand;
+}
 
 }  // namespace
 

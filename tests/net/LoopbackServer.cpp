@@ -104,11 +104,17 @@ void LoopbackServer::_run() {
     }
 }
 
-std::string LoopbackServer::request(int i) const { return myRequests[i]; }
+std::string LoopbackServer::request(int i) const {
+    return myRequests[i];
+}
 
-int LoopbackServer::requestCount() const { return myCount; }
+int LoopbackServer::requestCount() const {
+    return myCount;
+}
 
-std::string LoopbackServer::url() const { return "http://127.0.0.1:" + std::to_string(myPort) + "/usage.php"; }
+std::string LoopbackServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(myPort) + "/usage.php";
+}
 
 std::uint16_t closedPort() {
     const SOCKET s = winsock::socket(winsock::WS_AF_INET, winsock::WS_SOCK_STREAM, 0);

@@ -127,8 +127,7 @@ TEST(UsageReport, SendsTheExactRequestAndLogsTheAnswer) {
 
     char path[net::usage::PATH_LENGTH + 1];
     ASSERT_TRUE(platform::programPath(path, sizeof path));
-    ASSERT_EQ(std::string(path).find_first_not_of(
-                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./"),
+    ASSERT_EQ(std::string(path).find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./"),
               std::string::npos)
         << "the expected body below encodes only '/'";
     char imageHash[33];
@@ -141,16 +140,21 @@ TEST(UsageReport, SendsTheExactRequestAndLogsTheAnswer) {
     const std::string time = request.substr(at + 6, request.find('&', at + 1) - at - 6);
     const std::string finalHash = md5Hex(imageHash + time + dataHash + CONSTANT);
     const std::string body = "image=" + encodedPath(path) + "&imagehash=" + imageHash +
-                             "&data=dwek_demo.qaf&datahash=" + dataHash + "&time=" + time +
-                             "&finalhash=" + finalHash;
+                             "&data=dwek_demo.qaf&datahash=" + dataHash + "&time=" + time + "&finalhash=" + finalHash;
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
-    const std::string expected = "POST http://" + host + "/usage.php HTTP/1.1\r\n"
-                                 "Host: " + host + "\r\n"
+    const std::string expected = "POST http://" + host +
+                                 "/usage.php HTTP/1.1\r\n"
+                                 "Host: " +
+                                 host +
+                                 "\r\n"
                                  "Content-Type: application/x-www-form-urlencoded\r\n"
-                                 "Content-Length: " + std::to_string(body.size()) + "\r\n"
+                                 "Content-Length: " +
+                                 std::to_string(body.size()) +
+                                 "\r\n"
                                  "Connection: close\r\n"
                                  "Accept: text/*\r\n"
-                                 "\r\n" + body + "\r\n";
+                                 "\r\n" +
+                                 body + "\r\n";
     EXPECT_EQ(request, expected);
     EXPECT_EQ(request.find(CONSTANT), std::string::npos);
     EXPECT_TRUE(log.contains(std::string("net::usage::send(): ") + ANSWER));

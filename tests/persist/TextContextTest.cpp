@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <array>
 #include <clocale>
 #include <csignal>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 
 #include "persist/TextContext.h"
 #include "support/LogCapture.h"
@@ -84,26 +84,66 @@ TEST_F(TextContextTest, EveryTypedPairWritesItsFormatAndReadsItBack) {
          [](auto& c, const char* m) { return c.getFloat("A", 1, m, 5.0f) == 1e30f; }},
         {"double", [](auto& c) { c.setDouble("A", 1, "v", -0.1); }, "-0.100000",
          [](auto& c, const char* m) { return c.getDouble("A", 1, m, 5.0) == -0.1; }},
-        {"int2", [](auto& c) { c.setInt2("A", 1, "v", core::Vec2i{-3, 4}); }, "-3 4",
-         [](auto& c, const char* m) { return c.getInt2("A", 1, m, core::Vec2i{5, 5}) == core::Vec2i{-3, 4}; }},
-        {"int2 alt", [](auto& c) { c.setInt2Alt("A", 1, "v", core::Vec2i{7, -8}); }, "7 -8",
-         [](auto& c, const char* m) { return c.getInt2Alt("A", 1, m, core::Vec2i{5, 5}) == core::Vec2i{7, -8}; }},
-        {"float2", [](auto& c) { c.setFloat2("A", 1, "v", core::Vec2f{0.5f, -1.25f}); }, "0.500000 -1.250000",
+        {"int2",
+         [](auto& c) {
+             c.setInt2("A", 1, "v", core::Vec2i{-3, 4});
+         },
+         "-3 4",
+         [](auto& c, const char* m) {
+             return c.getInt2("A", 1, m, core::Vec2i{5, 5}) == core::Vec2i{-3, 4};
+         }},
+        {"int2 alt",
+         [](auto& c) {
+             c.setInt2Alt("A", 1, "v", core::Vec2i{7, -8});
+         },
+         "7 -8",
+         [](auto& c, const char* m) {
+             return c.getInt2Alt("A", 1, m, core::Vec2i{5, 5}) == core::Vec2i{7, -8};
+         }},
+        {"float2",
+         [](auto& c) {
+             c.setFloat2("A", 1, "v", core::Vec2f{0.5f, -1.25f});
+         },
+         "0.500000 -1.250000",
          [](auto& c, const char* m) {
              return c.getFloat2("A", 1, m, core::Vec2f{5, 5}) == core::Vec2f{0.5f, -1.25f};
          }},
-        {"double2", [](auto& c) { c.setDouble2("A", 1, "v", D2{2.5, -1e-7}); }, "2.500000 -0.000000",
-         [](auto& c, const char* m) { return c.getDouble2("A", 1, m, D2{5, 5}) == D2{2.5, -0.0}; }},
-        {"int3", [](auto& c) { c.setInt3("A", 1, "v", I3{1, -2, 3}); }, "1 -2 3",
-         [](auto& c, const char* m) { return c.getInt3("A", 1, m, I3{5, 5, 5}) == I3{1, -2, 3}; }},
-        {"float3", [](auto& c) { c.setFloat3("A", 1, "v", core::Vec3f{1.0f, -0.75f, 2.25f}); },
+        {"double2",
+         [](auto& c) {
+             c.setDouble2("A", 1, "v", D2{2.5, -1e-7});
+         },
+         "2.500000 -0.000000",
+         [](auto& c, const char* m) {
+             return c.getDouble2("A", 1, m, D2{5, 5}) == D2{2.5, -0.0};
+         }},
+        {"int3",
+         [](auto& c) {
+             c.setInt3("A", 1, "v", I3{1, -2, 3});
+         },
+         "1 -2 3",
+         [](auto& c, const char* m) {
+             return c.getInt3("A", 1, m, I3{5, 5, 5}) == I3{1, -2, 3};
+         }},
+        {"float3",
+         [](auto& c) {
+             c.setFloat3("A", 1, "v", core::Vec3f{1.0f, -0.75f, 2.25f});
+         },
          "1.000000 -0.750000 2.250000",
          [](auto& c, const char* m) {
              return c.getFloat3("A", 1, m, core::Vec3f{5, 5, 5}) == core::Vec3f{1.0f, -0.75f, 2.25f};
          }},
-        {"int4", [](auto& c) { c.setInt4("A", 1, "v", I4{1, -2, 3, -4}); }, "1 -2 3 -4",
-         [](auto& c, const char* m) { return c.getInt4("A", 1, m, I4{5, 5, 5, 5}) == I4{1, -2, 3, -4}; }},
-        {"float4", [](auto& c) { c.setFloat4("A", 1, "v", core::Vec4f{0.25f, 0.5f, -8.0f, 100.0f}); },
+        {"int4",
+         [](auto& c) {
+             c.setInt4("A", 1, "v", I4{1, -2, 3, -4});
+         },
+         "1 -2 3 -4",
+         [](auto& c, const char* m) {
+             return c.getInt4("A", 1, m, I4{5, 5, 5, 5}) == I4{1, -2, 3, -4};
+         }},
+        {"float4",
+         [](auto& c) {
+             c.setFloat4("A", 1, "v", core::Vec4f{0.25f, 0.5f, -8.0f, 100.0f});
+         },
          "0.250000 0.500000 -8.000000 100.000000",
          [](auto& c, const char* m) {
              return c.getFloat4("A", 1, m, core::Vec4f{5, 5, 5, 5}) == core::Vec4f{0.25f, 0.5f, -8.0f, 100.0f};
@@ -248,8 +288,9 @@ TEST_F(TextContextTest, OverlongLineFailsTheLoad) {
     persist::TextContext context;
     EXPECT_FALSE(context.load(path().c_str(), true, false));
     EXPECT_EQ(context.toText(), "");
-    EXPECT_TRUE(log.contains("ERROR: fs::ParseTool::readLine(): line of 70004 characters is longer than 65535; "
-                             "rest of the text dropped"));
+    EXPECT_TRUE(
+        log.contains("ERROR: fs::ParseTool::readLine(): line of 70004 characters is longer than 65535; "
+                     "rest of the text dropped"));
 }
 
 TEST_F(TextContextTest, GetAllKeysListsIdsAscendingAndLogs) {

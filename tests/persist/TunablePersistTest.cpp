@@ -14,8 +14,8 @@ TEST(TunablePersist, WriteThenReadRestoresEveryKind) {
     constant::UnsignedInt count("COUNT", constant::unit::COUNT, 7u, constant::WHAT_IT_SAYS, "src/Door.cpp");
     constant::Vector2f size("SIZE", constant::unit::METERS, core::Vec2f{1.5f, -2.0f}, constant::WHAT_IT_SAYS,
                             "src/Door.cpp");
-    constant::Vector3f offset("OFFSET", constant::unit::METERS, core::Vec3f{1.0f, 2.0f, 3.0f},
-                              constant::WHAT_IT_SAYS, "src/Door.cpp");
+    constant::Vector3f offset("OFFSET", constant::unit::METERS, core::Vec3f{1.0f, 2.0f, 3.0f}, constant::WHAT_IT_SAYS,
+                              "src/Door.cpp");
     persist::TextContext context;
     speed.write(context);
     count.write(context);

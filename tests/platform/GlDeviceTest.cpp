@@ -52,8 +52,8 @@ protected:
         int h = 0;
         EXPECT_TRUE(myDevice->readBackBuffer(rgba, w, h));
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
-        return (std::uint32_t(rgba[i + 3]) << 24) | (std::uint32_t(rgba[i]) << 16) |
-               (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
+        return (std::uint32_t(rgba[i + 3]) << 24) | (std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) |
+               rgba[i + 2];
     }
 
     IDirect3D9* myD3D = nullptr;
@@ -151,8 +151,10 @@ TEST_F(GlDeviceTest, TheObjectOffersOneAdapterWithShaderModelThree) {
         bool supported;
     };
     const Case cases[] = {
-        {"A8R8G8B8", D3DFMT_A8R8G8B8, true},   {"X8R8G8B8", D3DFMT_X8R8G8B8, true},
-        {"A2R10G10B10", D3DFMT_A2R10G10B10, false}, {"R5G6B5", D3DFMT_R5G6B5, false},
+        {"A8R8G8B8", D3DFMT_A8R8G8B8, true},
+        {"X8R8G8B8", D3DFMT_X8R8G8B8, true},
+        {"A2R10G10B10", D3DFMT_A2R10G10B10, false},
+        {"R5G6B5", D3DFMT_R5G6B5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,8 +165,7 @@ TEST_F(GlDeviceTest, TheObjectOffersOneAdapterWithShaderModelThree) {
                                                      c.backBuffer)),
                   c.supported);
     }
-    EXPECT_EQ(myD3D->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE),
-              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(myD3D->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3DERR_NOTAVAILABLE);
 }
 
 TEST_F(GlDeviceTest, DestroyedWindowLivesUntilTheDeviceLetsGo) {

@@ -5,12 +5,12 @@
 
 #include <vector>
 
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/EventInjection.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
-#include "platform/audio/SdlAudioDevice.h"
 #include "platform/win/Window.h"
 #include "support/LogCapture.h"
 

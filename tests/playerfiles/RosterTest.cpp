@@ -68,8 +68,7 @@ TEST(CharacterNames, IdZeroIsSeed123456789) {
     // The first two outputs of xorshift128 from its published seeds.
     const std::uint32_t a = 3701687786u;
     const std::uint32_t b = 458299110u;
-    const std::string expected =
-        std::string("Private ") + NAME_TABLE[13 + b % 65] + ", " + NAME_TABLE[79 + (a & 63)];
+    const std::string expected = std::string("Private ") + NAME_TABLE[13 + b % 65] + ", " + NAME_TABLE[79 + (a & 63)];
     EXPECT_EQ(name(character(0, true), false), expected);
     EXPECT_EQ(name(character(123456789, true), false), expected);
 }
@@ -93,8 +92,8 @@ TEST(CharacterRoster, OrderingBestLivingPlays) {
     const std::string path = dir.file("characters.txt");
     ASSERT_TRUE(character(5, true, 1).write(path.c_str()));
     ASSERT_TRUE(character(3, true, 1).write(path.c_str()));
-    ASSERT_TRUE(character(9, true, 0, 100).write(path.c_str()));    // 2000 points
-    ASSERT_TRUE(character(7, false, 50).write(path.c_str()));       // the best, but dead
+    ASSERT_TRUE(character(9, true, 0, 100).write(path.c_str()));  // 2000 points
+    ASSERT_TRUE(character(7, false, 50).write(path.c_str()));     // the best, but dead
     ASSERT_TRUE(character(8, false, 2).write(path.c_str()));
 
     CharacterRoster roster;

@@ -94,14 +94,11 @@ TEST(Settings, DamagedFileGivesDefaultsAndMissingKeysTheirOwn) {
     const Case cases[] = {
         {"garbage", std::string("\x01\x02zz\tyy\r\n\xff", 9), 3035u, 5},
         {"empty", "", 3035u, 5},
-        {"only the flags",
-         "class\tdwek::vc::Settings\r\nmember\tmyFlags\r\n0\r\n1\t0\t7\r\n", 7u, 5},
+        {"only the flags", "class\tdwek::vc::Settings\r\nmember\tmyFlags\r\n0\r\n1\t0\t7\r\n", 7u, 5},
     };
     for (const Case& c : cases) {
         playertest::UserFolder folder;
-        {
-            Settings settings;
-        }
+        { Settings settings; }
         ASSERT_TRUE(testsupport::writeFile(folder.file("settings.txt"), c.bytes)) << c.name;
         Settings settings;
         settings.myNoSave = true;

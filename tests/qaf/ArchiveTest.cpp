@@ -56,7 +56,7 @@ TEST_F(ArchiveTest, MountsVersion0AfterVersion1Fails) {
     ASSERT_TRUE(mount(sample(ArchiveBuilder::Version::V0)));
     EXPECT_TRUE(fs::locImpl->exists("ten.bin"));
     EXPECT_EQ(log.indentedLines(), (std::vector<std::string>{"qaf::v1::FileSystemImpl::create(): " + myPath,
-                                                     "qaf::v0::FileSystemImpl::create(): " + myPath}));
+                                                             "qaf::v0::FileSystemImpl::create(): " + myPath}));
 }
 
 TEST_F(ArchiveTest, MissingArchiveLogsEachTryThenUnknownVersion) {
@@ -65,9 +65,9 @@ TEST_F(ArchiveTest, MissingArchiveLogsEachTryThenUnknownVersion) {
     EXPECT_FALSE(qaf::factory::create(myPath.c_str()));
     EXPECT_EQ(fs::locImpl, nullptr);
     const std::string failed = "\tERROR: win32::ActualRead::_openRead(): failed to open " + myPath;
-    EXPECT_EQ(log.indentedLines(), (std::vector<std::string>{failed, "qaf::v1::FileSystemImpl::create(): " + myPath, failed,
-                                                     "qaf::v0::FileSystemImpl::create(): " + myPath,
-                                                     "qaf::factory::create(): unknown version " + myPath}));
+    EXPECT_EQ(log.indentedLines(), (std::vector<std::string>{failed, "qaf::v1::FileSystemImpl::create(): " + myPath,
+                                                             failed, "qaf::v0::FileSystemImpl::create(): " + myPath,
+                                                             "qaf::factory::create(): unknown version " + myPath}));
     EXPECT_EQ(win32::ActualFileSystemImpl::instance().myMissing.count(core::String(myPath.c_str())), 1u);
     win32::ActualFileSystemImpl::instance().myMissing.clear();
 }

@@ -32,8 +32,8 @@ protected:
     }
 };
 
-const Events CREATE = {"modify", "create first", "create second", "create third",
-                       "reset first",  "reset second", "reset third"};
+const Events CREATE = {"modify",      "create first", "create second", "create third",
+                       "reset first", "reset second", "reset third"};
 const Events LOST_RESET = {"lost first", "lost second", "lost third", "reset first", "reset second", "reset third"};
 
 Events withModify(const Events& e) {
@@ -49,8 +49,8 @@ TEST_F(LifeCycleTest, EventsWalkTheRegistryInConstructionOrder) {
     EXPECT_EQ(events(), CREATE);
     events().clear();
     dxut::shell::shutdown(0);
-    EXPECT_EQ(events(), (Events{"lost first", "lost second", "lost third", "destroy first", "destroy second",
-                                "destroy third"}));
+    EXPECT_EQ(events(),
+              (Events{"lost first", "lost second", "lost third", "destroy first", "destroy second", "destroy third"}));
     EXPECT_EQ(dxut::shell::getDevice(), nullptr);
     EXPECT_EQ(dxut::shell::getWindow(), nullptr);
 }
@@ -200,8 +200,8 @@ TEST_F(LifeCycleTest, FailingCreateEventFailsTheCreation) {
     dwektest::LogCapture log;
     EXPECT_EQ(start(), dxut::DXUTERR_CREATINGDEVICEOBJECTS);
     // The third is never created; what was made is released again.
-    EXPECT_EQ(events(), (Events{"modify", "create first", "create second", "destroy first", "destroy second",
-                                "destroy third"}));
+    EXPECT_EQ(events(),
+              (Events{"modify", "create first", "create second", "destroy first", "destroy second", "destroy third"}));
     EXPECT_TRUE(log.contains("dxut::D3DResource::cbOnCreateDevice(): failed for second"));
     EXPECT_EQ(dxut::shell::getDevice(), nullptr);
 }
@@ -215,9 +215,8 @@ TEST_F(LifeCycleTest, FailingResetWhileRecoveringShutsTheShellDown) {
     mySecond.myFailReset = true;
     dwektest::LogCapture log;
     runPasses(1);
-    EXPECT_EQ(events(), (Events{"lost first", "lost second", "lost third", "reset first", "reset second",
-                                "lost first", "lost second", "lost third", "destroy first", "destroy second",
-                                "destroy third"}));
+    EXPECT_EQ(events(), (Events{"lost first", "lost second", "lost third", "reset first", "reset second", "lost first",
+                                "lost second", "lost third", "destroy first", "destroy second", "destroy third"}));
     EXPECT_EQ(dxut::shell::getDevice(), nullptr);
     EXPECT_EQ(log.countContaining("0x80040908"), 1u);
     EXPECT_EQ(dxut::shell::getExitCode(), 1);
@@ -250,8 +249,8 @@ TEST_F(LifeCycleTest, MessagesReachTheApplicationFirst) {
             got.push_back({m.message, m.wParam});
         }
     }
-    EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{
-                       {WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 'a'}, {WM_SYSKEYDOWN, VK_F10}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 'a'}, {WM_SYSKEYDOWN, VK_F10}}));
     // Escape does nothing in the shell.
     EXPECT_NE(dxut::shell::getDevice(), nullptr);
     EXPECT_EQ(dxut::shell::getWindow(), window);

@@ -158,8 +158,7 @@ TEST_F(ShellTest, PausedLostOrInactivePassesSleepHalfAStep) {
     };
     const Case cases[] = {
         {"rendering paused", [] { dxut::shell::pause(false, true); }, [] { dxut::shell::pause(true, false); }, false},
-        {"inactive",
-         [] { dxut::shell::wndProc(dxut::shell::getWindow(), WM_ACTIVATEAPP, 0, 0); },
+        {"inactive", [] { dxut::shell::wndProc(dxut::shell::getWindow(), WM_ACTIVATEAPP, 0, 0); },
          [] { dxut::shell::wndProc(dxut::shell::getWindow(), WM_ACTIVATEAPP, 1, 0); }, true},
     };
     for (const Case& c : cases) {

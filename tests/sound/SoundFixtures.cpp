@@ -18,13 +18,11 @@ namespace {
 
 class MemoryRead : public fs::IRead {
 public:
-    MemoryRead(std::string bytes, const std::size_t* limit)
-        : myBytes(std::move(bytes)), myLimit(limit) {}
+    MemoryRead(std::string bytes, const std::size_t* limit) : myBytes(std::move(bytes)), myLimit(limit) {}
     std::FILE* file() override { return nullptr; }
     bool readExact(void* buffer, std::size_t n) override { return read(buffer, n) == n; }
     std::size_t read(void* buffer, std::size_t n) override {
-        const std::size_t end =
-            myLimit != nullptr ? std::min(myBytes.size(), *myLimit) : myBytes.size();
+        const std::size_t end = myLimit != nullptr ? std::min(myBytes.size(), *myLimit) : myBytes.size();
         if (myPos >= static_cast<std::int64_t>(end)) {
             return 0;
         }
@@ -34,9 +32,7 @@ public:
         return n;
     }
     bool seek(std::int64_t offset, int origin) override {
-        const std::int64_t base = origin == 0   ? 0
-                                  : origin == 1 ? myPos
-                                                : static_cast<std::int64_t>(myBytes.size());
+        const std::int64_t base = origin == 0 ? 0 : origin == 1 ? myPos : static_cast<std::int64_t>(myBytes.size());
         const std::int64_t to = base + offset;
         if (origin < 0 || origin > 2 || to < 0 || to > static_cast<std::int64_t>(myBytes.size())) {
             return false;
@@ -185,7 +181,8 @@ std::string oggFile(int channels, long rate, long frames, OggLayout* layout) {
         const long n = std::min(step, frames - done);
         float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
         for (long i = 0; i < n; ++i) {
-            const float v = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(done + i) / static_cast<double>(rate)));
+            const float v = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(done + i) /
+                                                                static_cast<double>(rate)));
             for (int c = 0; c < channels; ++c) {
                 buffer[c][i] = v;
             }

@@ -35,9 +35,7 @@ public:
     explicit PatternSource(std::uint32_t frames) : myFrames(frames) {
         myFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     }
-    static std::int16_t left(std::uint32_t frame) {
-        return static_cast<std::int16_t>(frame % 30000 + 1);
-    }
+    static std::int16_t left(std::uint32_t frame) { return static_cast<std::int16_t>(frame % 30000 + 1); }
 
     bool read(void* buffer, std::uint32_t bytes, std::uint32_t& got) override {
         got = 0;
@@ -122,8 +120,7 @@ protected:
     }
 
     std::unique_ptr<sound::StreamVoice> voiceOn(sound::IStreamSource* source) {
-        return std::unique_ptr<sound::StreamVoice>(
-            sound::StreamVoice::create(sound::locSystem->device(), source));
+        return std::unique_ptr<sound::StreamVoice>(sound::StreamVoice::create(sound::locSystem->device(), source));
     }
 
     // One game frame: a block of output, then the refill.
@@ -335,15 +332,13 @@ TEST_F(StreamTest, MemorySeekNeverLetsAReadLeaveTheCopy) {
         {"exactly the end", 0, SEEK_END, -1, static_cast<long>(n), 0},
         {"past the end", 5, SEEK_END, -1, static_cast<long>(n + 5), 0},
         {"last byte", -1, SEEK_END, 0, static_cast<long>(n - 1), 1},
-        {"far before", -(std::int64_t{1} << 40), SEEK_CUR, -1,
-         static_cast<long>(n - (std::int64_t{1} << 40)), 0},
+        {"far before", -(std::int64_t{1} << 40), SEEK_CUR, -1, static_cast<long>(n - (std::int64_t{1} << 40)), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, sound::VorbisRAM::_memSeek(source.get(), c.offset, c.origin)) << c.name;
         EXPECT_EQ(c.tell, sound::VorbisRAM::_memTell(source.get())) << c.name;
         std::uint8_t buffer[16];
-        EXPECT_EQ(c.readable, sound::VorbisRAM::_memRead(buffer, 1, sizeof buffer, source.get()))
-            << c.name;
+        EXPECT_EQ(c.readable, sound::VorbisRAM::_memRead(buffer, 1, sizeof buffer, source.get())) << c.name;
     }
 }
 

@@ -51,7 +51,7 @@ TEST(SoundConversions, VolumePanPitch) {
         float volume;
         int millibels;
     };
-    const VolumeCase volumes[] = {{0.5f, -602},   {0.25f, -1204}, {0.1f, -2000}, {0.8125f, -180},
+    const VolumeCase volumes[] = {{0.5f, -602},   {0.25f, -1204},  {0.1f, -2000}, {0.8125f, -180},
                                   {0.0f, -10000}, {-1.0f, -10000}, {1.0f, 0},     {2.0f, 0}};
     for (const VolumeCase& c : volumes) {
         EXPECT_EQ(c.millibels, sound::toMillibels(c.volume)) << c.volume;
@@ -119,8 +119,8 @@ TEST(SoundWav, ChunkWalk) {
     };
     for (const Case& c : cases) {
         sound::Wav wav;
-        const bool ok = wav._parse(reinterpret_cast<const std::uint8_t*>(c.file.data()),
-                                   static_cast<std::uint32_t>(c.file.size()));
+        const bool ok =
+            wav._parse(reinterpret_cast<const std::uint8_t*>(c.file.data()), static_cast<std::uint32_t>(c.file.size()));
         EXPECT_EQ(c.ok, ok) << c.name;
         EXPECT_EQ(c.dataSize, wav.dataSize()) << c.name;
         EXPECT_EQ(c.channels, wav.format().nChannels) << c.name;
@@ -224,8 +224,8 @@ TEST_F(SoundTest, OneVoiceBankRestarts) {
 
 TEST_F(SoundTest, HalfRateSampleAtPitchOnePlaysTwiceAsFast) {
     createSystem();
-    files->files["slow.wav"] = wavFile({{"fmt ", fmtChunk(1, 22050, 16)},
-                                        {"data", pcm16(std::vector<std::int16_t>(2048, 100))}});
+    files->files["slow.wav"] =
+        wavFile({{"fmt ", fmtChunk(1, 22050, 16)}, {"data", pcm16(std::vector<std::int16_t>(2048, 100))}});
     ASSERT_TRUE(sound::locSystem->loadSlot("slow.wav", 0));
     ASSERT_TRUE(sound::locSystem->playSlot(0, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(44100u, frequencyOf(sound::locSystem->slot(0)->voice(0)));
@@ -239,8 +239,7 @@ TEST_F(SoundTest, HalfRateSampleAtPitchOnePlaysTwiceAsFast) {
 TEST_F(SoundTest, PickVoiceTakesIdleThenQuietest) {
     createSystem();
     files->files["a.wav"] = tone(4096);
-    std::unique_ptr<sound::Bank> bank(
-        sound::Bank::create("a.wav", sound::locSystem->device()->directSound(), 3));
+    std::unique_ptr<sound::Bank> bank(sound::Bank::create("a.wav", sound::locSystem->device()->directSound(), 3));
     ASSERT_NE(nullptr, bank);
     EXPECT_EQ(&bank->voice(0), bank->pickVoice());
     ASSERT_TRUE(bank->voice(0).playLooping(1.0f, 0.0f, 1.0f));

@@ -17,11 +17,9 @@ void putI64(std::string& out, std::int64_t v) {
     }
 }
 
-ArchiveBuilder::ArchiveBuilder(Version version, std::uint32_t timeStamp)
-    : myVersion(version), myTimeStamp(timeStamp) {}
+ArchiveBuilder::ArchiveBuilder(Version version, std::uint32_t timeStamp) : myVersion(version), myTimeStamp(timeStamp) {}
 
-ArchiveBuilder::Entry& ArchiveBuilder::add(const std::string& name, const std::string& data,
-                                           std::int64_t mtime) {
+ArchiveBuilder::Entry& ArchiveBuilder::add(const std::string& name, const std::string& data, std::int64_t mtime) {
     Entry e;
     e.name = name;
     e.data = data;

@@ -18,8 +18,8 @@ public:
         std::string name;
         std::string data;
         std::int64_t mtime = 0;
-        std::optional<std::uint32_t> offset;  // override of the computed offset
-        std::optional<std::uint32_t> size;    // override of the data's size
+        std::optional<std::uint32_t> offset;      // override of the computed offset
+        std::optional<std::uint32_t> size;        // override of the data's size
         std::optional<std::uint32_t> nameLength;  // override of the stored name length
     };
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST(Md5Tool, DigestsEachFileNamed) {
     const std::string abc = writeFile("dwek_md5_abc", "abc");
     const ToolRun r = run("'" + empty + "' '" + abc + "'");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "d41d8cd98f00b204e9800998ecf8427e  " + empty + "\n" + "900150983cd24fb0d6963f7d28e17f72  " + abc +
-                         "\n");
+    EXPECT_EQ(r.out,
+              "d41d8cd98f00b204e9800998ecf8427e  " + empty + "\n" + "900150983cd24fb0d6963f7d28e17f72  " + abc + "\n");
     std::remove(empty.c_str());
     std::remove(abc.c_str());
 }

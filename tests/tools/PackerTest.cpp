@@ -61,7 +61,8 @@ TEST(Packer, SameInputGivesTheSameBytes) {
     ASSERT_TRUE(second.build(b, error));
     EXPECT_EQ(a, b);
     // Header, count 2, "a.bin" first.
-    EXPECT_EQ(a.substr(0, 4), std::string("\x60" "faq"));
+    EXPECT_EQ(a.substr(0, 4), std::string("\x60"
+                                          "faq"));
     EXPECT_EQ(a.substr(12, 9), std::string("\x05\0\0\0a.bin", 9));
 }
 

@@ -10,9 +10,10 @@
 namespace {
 
 void locUsage(std::FILE* out) {
-    std::fputs("usage: dwek-md5 FILE...\n"
-               "Prints the MD5 digest of each FILE, as \"<digest>  <name>\".\n",
-               out);
+    std::fputs(
+        "usage: dwek-md5 FILE...\n"
+        "Prints the MD5 digest of each FILE, as \"<digest>  <name>\".\n",
+        out);
 }
 
 // Streams the file through the digest; false (with errno set) on failure.

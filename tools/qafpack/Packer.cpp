@@ -116,8 +116,7 @@ bool Packer::normaliseName(const std::string& name, std::string& out, std::strin
     return true;
 }
 
-bool Packer::addData(const std::string& name, std::string data, std::int64_t mtime,
-                     std::string& error) {
+bool Packer::addData(const std::string& name, std::string data, std::int64_t mtime, std::string& error) {
     std::string lowered;
     if (!normaliseName(name, lowered, error)) {
         return false;
@@ -136,8 +135,7 @@ bool Packer::addData(const std::string& name, std::string data, std::int64_t mti
     return true;
 }
 
-bool Packer::addFile(const std::string& name, const std::string& path, std::int64_t mtime,
-                     std::string& error) {
+bool Packer::addFile(const std::string& name, const std::string& path, std::int64_t mtime, std::string& error) {
     std::string data;
     if (!readWhole(path, data, error)) {
         return false;

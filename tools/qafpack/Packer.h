@@ -32,8 +32,7 @@ public:
     bool addData(const std::string& name, std::string data, std::int64_t mtime, std::string& error);
 
     // Adds the file at path under name, with the given modification time.
-    bool addFile(const std::string& name, const std::string& path, std::int64_t mtime,
-                 std::string& error);
+    bool addFile(const std::string& name, const std::string& path, std::int64_t mtime, std::string& error);
 
     // Adds every regular file below folder, named by its path relative to
     // the folder. Symbolic links to folders are not followed.

@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
     long long mtime = 0;
     // Time options apply to the whole archive, so read them first.
     for (int i = 1; i < argc; ++i) {
-        if ((std::strcmp(argv[i], "--time") == 0 || std::strcmp(argv[i], "--mtime") == 0) &&
-            i + 1 < argc) {
+        if ((std::strcmp(argv[i], "--time") == 0 || std::strcmp(argv[i], "--mtime") == 0) && i + 1 < argc) {
             long long v = 0;
             if (!parseNumber(argv[i + 1], v)) {
                 std::fprintf(stderr, "dwek-qafpack: bad number for %s: %s\n", argv[i], argv[i + 1]);

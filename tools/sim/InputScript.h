@@ -18,22 +18,22 @@ namespace dwek::sim {
 // backwards.
 class InputScript {
 public:
-  struct Entry {
-    uint32_t myTick = 0;
-    uint16_t myBits = 0;
-    bool myHasLook = false;
-    float myPitch = 0.0f;
-    float myYaw = 0.0f;
-  };
+    struct Entry {
+        uint32_t myTick = 0;
+        uint16_t myBits = 0;
+        bool myHasLook = false;
+        float myPitch = 0.0f;
+        float myYaw = 0.0f;
+    };
 
-  std::vector<Entry> myEntries;
+    std::vector<Entry> myEntries;
 
-  // False with a message naming the line on malformed text.
-  bool parse(const std::string& text, std::string& error);
-  bool load(const char* path, std::string& error);
+    // False with a message naming the line on malformed text.
+    bool parse(const std::string& text, std::string& error);
+    bool load(const char* path, std::string& error);
 
-  // The input for the tick (ticks count from 1).
-  void inputAt(uint32_t tick, uint16_t& bits, float& pitch, float& yaw) const;
+    // The input for the tick (ticks count from 1).
+    void inputAt(uint32_t tick, uint16_t& bits, float& pitch, float& yaw) const;
 };
 
 }  // namespace dwek::sim

@@ -29,507 +29,484 @@ const float HEIGHT = 64.0f;
 const float SLAB = 4.0f;
 
 const std::vector<MaterialDef> locMaterials = {
-	{ "default", "textures/nodraw", nullptr, nullptr },
-	{ "nodraw", "textures/nodraw", nullptr, nullptr },
-	{ "floor", "textures/floor_plate", nullptr, nullptr },
-	{ "floor_grate", "textures/floor_grate", nullptr, nullptr },
-	{ "ceiling", "textures/ceiling_panel", nullptr, nullptr },
-	{ "wall", "textures/wall_blue", nullptr, nullptr },
-	{ "wall_ribbed", "textures/wall_ribbed", nullptr, nullptr },
-	{ "lamp", "textures/lamp", "textures/lamp_emit", nullptr },
-	{ "equipment", "textures/equipment", nullptr, nullptr },
-	{ "equipment_screen", "textures/equipment_screen", "textures/equipment_screen_emit", nullptr },
-	{ "airlock_wall", "textures/airlock_wall", nullptr, nullptr },
-	{ "airlock_floor", "textures/airlock_floor", nullptr, nullptr },
-	{ "reactor", "textures/reactor", "textures/reactor_emit", nullptr },
-	{ "shield", "textures/shield", nullptr, nullptr },
-	{ "door_frame", "textures/door_frame", nullptr, nullptr },
-	{ "door", "textures/door", nullptr, nullptr },
-	{ "airlock_door", "textures/airlock_door", nullptr, nullptr },
-	{ "console_body", "textures/console_body", nullptr, nullptr },
-	{ "console_data", "textures/console", "textures/console_data_emit", nullptr },
-	{ "console_coolant", "textures/console", "textures/console_coolant_emit", nullptr },
-	{ "console_sentry", "textures/console", "textures/console_sentry_emit", nullptr },
+    {"default", "textures/nodraw", nullptr, nullptr},
+    {"nodraw", "textures/nodraw", nullptr, nullptr},
+    {"floor", "textures/floor_plate", nullptr, nullptr},
+    {"floor_grate", "textures/floor_grate", nullptr, nullptr},
+    {"ceiling", "textures/ceiling_panel", nullptr, nullptr},
+    {"wall", "textures/wall_blue", nullptr, nullptr},
+    {"wall_ribbed", "textures/wall_ribbed", nullptr, nullptr},
+    {"lamp", "textures/lamp", "textures/lamp_emit", nullptr},
+    {"equipment", "textures/equipment", nullptr, nullptr},
+    {"equipment_screen", "textures/equipment_screen", "textures/equipment_screen_emit", nullptr},
+    {"airlock_wall", "textures/airlock_wall", nullptr, nullptr},
+    {"airlock_floor", "textures/airlock_floor", nullptr, nullptr},
+    {"reactor", "textures/reactor", "textures/reactor_emit", nullptr},
+    {"shield", "textures/shield", nullptr, nullptr},
+    {"door_frame", "textures/door_frame", nullptr, nullptr},
+    {"door", "textures/door", nullptr, nullptr},
+    {"airlock_door", "textures/airlock_door", nullptr, nullptr},
+    {"console_body", "textures/console_body", nullptr, nullptr},
+    {"console_data", "textures/console", "textures/console_data_emit", nullptr},
+    {"console_coolant", "textures/console", "textures/console_coolant_emit", nullptr},
+    {"console_sentry", "textures/console", "textures/console_sentry_emit", nullptr},
 };
 
 const std::vector<std::string> locLibraryNames = {
-	"zoldeworld/dwek_blue.zolde",
-	"zoldeworld/dwek_equipment.zolde",
-	"zoldeworld/dwek_airlock.zolde",
-	"zoldeworld/dwek_reactor.zolde",
-	"zoldeworld/dwek_cores.zolde",
+    "zoldeworld/dwek_blue.zolde",    "zoldeworld/dwek_equipment.zolde", "zoldeworld/dwek_airlock.zolde",
+    "zoldeworld/dwek_reactor.zolde", "zoldeworld/dwek_cores.zolde",
 };
 
 // ---- textures ---------------------------------------------------------------
 
-struct Rgb
-{
-	int r, g, b;
+struct Rgb {
+    int r, g, b;
 };
 
-uint8_t locClamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
-
-Image locImage(const char* name, uint32_t size, const std::function<Rgb(int, int, core::XorShift128&)>& pixel)
-{
-	Image image;
-	image.name = name;
-	image.width = size;
-	image.height = size;
-	image.rgb.resize(size_t(size) * size * 3);
-	core::XorShift128 random;
-	random.seed(uint32_t(std::strlen(name)) * 2654435761u);
-	for (uint32_t y = 0; y < size; ++y) {
-		for (uint32_t x = 0; x < size; ++x) {
-			Rgb c = pixel(int(x), int(y), random);
-			uint8_t* p = &image.rgb[(size_t(y) * size + x) * 3];
-			p[0] = locClamp(c.r);
-			p[1] = locClamp(c.g);
-			p[2] = locClamp(c.b);
-		}
-	}
-	return image;
+uint8_t locClamp(int v) {
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-int locNoise(core::XorShift128& random, int amplitude)
-{
-	return int(random.next() % uint32_t(2 * amplitude + 1)) - amplitude;
+Image locImage(const char* name, uint32_t size, const std::function<Rgb(int, int, core::XorShift128&)>& pixel) {
+    Image image;
+    image.name = name;
+    image.width = size;
+    image.height = size;
+    image.rgb.resize(size_t(size) * size * 3);
+    core::XorShift128 random;
+    random.seed(uint32_t(std::strlen(name)) * 2654435761u);
+    for (uint32_t y = 0; y < size; ++y) {
+        for (uint32_t x = 0; x < size; ++x) {
+            Rgb c = pixel(int(x), int(y), random);
+            uint8_t* p = &image.rgb[(size_t(y) * size + x) * 3];
+            p[0] = locClamp(c.r);
+            p[1] = locClamp(c.g);
+            p[2] = locClamp(c.b);
+        }
+    }
+    return image;
+}
+
+int locNoise(core::XorShift128& random, int amplitude) {
+    return int(random.next() % uint32_t(2 * amplitude + 1)) - amplitude;
 }
 
 // Square plates with a light top-left and dark bottom-right bevel.
-std::function<Rgb(int, int, core::XorShift128&)> locPlates(Rgb base, int plate, int noise)
-{
-	return [=](int x, int y, core::XorShift128& random) {
-		int px = x % plate, py = y % plate;
-		int shade = 0;
-		if (px == 0 || py == 0)
-			shade = 30;
-		else if (px == plate - 1 || py == plate - 1)
-			shade = -40;
-		int n = locNoise(random, noise);
-		return Rgb { base.r + shade + n, base.g + shade + n, base.b + shade + n };
-	};
+std::function<Rgb(int, int, core::XorShift128&)> locPlates(Rgb base, int plate, int noise) {
+    return [=](int x, int y, core::XorShift128& random) {
+        int px = x % plate, py = y % plate;
+        int shade = 0;
+        if (px == 0 || py == 0)
+            shade = 30;
+        else if (px == plate - 1 || py == plate - 1)
+            shade = -40;
+        int n = locNoise(random, noise);
+        return Rgb{base.r + shade + n, base.g + shade + n, base.b + shade + n};
+    };
 }
 
 // A bright centre fading to a dark rim: the shape of every emitting panel.
-std::function<Rgb(int, int, core::XorShift128&)> locGlow(Rgb centre, int size)
-{
-	return [=](int x, int y, core::XorShift128&) {
-		float cx = (float(x) + 0.5f) / float(size) - 0.5f;
-		float cy = (float(y) + 0.5f) / float(size) - 0.5f;
-		float d = 1.0f - 2.0f * std::max(std::fabs(cx), std::fabs(cy));
-		float k = d < 0.1f ? 0.0f : std::min(1.0f, 0.35f + d);
-		return Rgb { int(float(centre.r) * k), int(float(centre.g) * k), int(float(centre.b) * k) };
-	};
+std::function<Rgb(int, int, core::XorShift128&)> locGlow(Rgb centre, int size) {
+    return [=](int x, int y, core::XorShift128&) {
+        float cx = (float(x) + 0.5f) / float(size) - 0.5f;
+        float cy = (float(y) + 0.5f) / float(size) - 0.5f;
+        float d = 1.0f - 2.0f * std::max(std::fabs(cx), std::fabs(cy));
+        float k = d < 0.1f ? 0.0f : std::min(1.0f, 0.35f + d);
+        return Rgb{int(float(centre.r) * k), int(float(centre.g) * k), int(float(centre.b) * k)};
+    };
 }
 
 // ---- brushes ----------------------------------------------------------------
 
-core::Vec3f locVec(float x, float y, float z) { return core::Vec3f { x, y, z }; }
+core::Vec3f locVec(float x, float y, float z) {
+    return core::Vec3f{x, y, z};
+}
 
-class Builder
-{
+class Builder {
 public:
-	explicit Builder(World& world) : myWorld(world) {}
+    explicit Builder(World& world) : myWorld(world) {}
 
-	Material* material(const char* name)
-	{
-		Material* m = Material::find(name);
-		return m;
-	}
+    Material* material(const char* name) {
+        Material* m = Material::find(name);
+        return m;
+    }
 
-	// Starts the next variant of the part name: a new group.
-	void variant(const char* name)
-	{
-		++myGroupId;
-		myGroupName = name;
-	}
+    // Starts the next variant of the part name: a new group.
+    void variant(const char* name) {
+        ++myGroupId;
+        myGroupName = name;
+    }
 
-	// A box brush in the current group; every face starts as nodraw.
-	Brush* box(core::Vec3f a, core::Vec3f b)
-	{
-		Brush* brush = myWorld.createBrush(a, b);
-		SideTexture texture;
-		texture.myMaterial = material("nodraw");
-		myWorld.setBrushTexture(brush->myId, texture);
-		myWorld.setGroup(brush->myId, myGroupId);
-		myWorld.group(myGroupId).myName.assign(myGroupName.c_str());
-		return brush;
-	}
+    // A box brush in the current group; every face starts as nodraw.
+    Brush* box(core::Vec3f a, core::Vec3f b) {
+        Brush* brush = myWorld.createBrush(a, b);
+        SideTexture texture;
+        texture.myMaterial = material("nodraw");
+        myWorld.setBrushTexture(brush->myId, texture);
+        myWorld.setGroup(brush->myId, myGroupId);
+        myWorld.group(myGroupId).myName.assign(myGroupName.c_str());
+        return brush;
+    }
 
-	void face(Brush* brush, int side, const char* materialName)
-	{
-		SideTexture texture = brush->mySides[side].myTexture;
-		texture.myMaterial = material(materialName);
-		myWorld.setSideTexture(&brush->mySides[side], texture);
-	}
+    void face(Brush* brush, int side, const char* materialName) {
+        SideTexture texture = brush->mySides[side].myTexture;
+        texture.myMaterial = material(materialName);
+        myWorld.setSideTexture(&brush->mySides[side], texture);
+    }
 
-	void fitFace(Brush* brush, int side, const char* materialName)
-	{
-		SideTexture texture = brush->mySides[side].myTexture;
-		texture.myMaterial = material(materialName);
-		texture.myFit = true;
-		myWorld.setSideTexture(&brush->mySides[side], texture);
-	}
+    void fitFace(Brush* brush, int side, const char* materialName) {
+        SideTexture texture = brush->mySides[side].myTexture;
+        texture.myMaterial = material(materialName);
+        texture.myFit = true;
+        myWorld.setSideTexture(&brush->mySides[side], texture);
+    }
 
-	World& myWorld;
-	uint32_t myGroupId = 0;
-	std::string myGroupName;
+    World& myWorld;
+    uint32_t myGroupId = 0;
+    std::string myGroupName;
 };
 
-struct TileLook
-{
-	const char* wall;
-	const char* floor;
-	const char* ceiling;
+struct TileLook {
+    const char* wall;
+    const char* floor;
+    const char* ceiling;
 };
 
 // Quadrant q of a tile: bit 0 is +x, bit 1 is +z (c0 -x-z, c1 +x-z, c2 -x+z, c3 +x+z).
-void locQuadrant(int q, float& x0, float& x1, float& z0, float& z1)
-{
-	x0 = (q & 1) ? 0.0f : -HALF;
-	x1 = x0 + HALF;
-	z0 = (q & 2) ? 0.0f : -HALF;
-	z1 = z0 + HALF;
+void locQuadrant(int q, float& x0, float& x1, float& z0, float& z1) {
+    x0 = (q & 1) ? 0.0f : -HALF;
+    x1 = x0 + HALF;
+    z0 = (q & 2) ? 0.0f : -HALF;
+    z1 = z0 + HALF;
 }
 
 // One tile: a block in every filled quadrant with walls toward the open
 // ones, and floor and ceiling slabs over the open quadrants.
-void locTile(Builder& b, uint8_t filled, const TileLook& look)
-{
-	for (int q = 0; q < 4; ++q) {
-		float x0, x1, z0, z1;
-		locQuadrant(q, x0, x1, z0, z1);
-		if (filled & (1u << q)) {
-			Brush* block = b.box(locVec(x0, 0.0f, z0), locVec(x1, HEIGHT, z1));
-			int xn = q ^ 1, zn = q ^ 2;
-			if (!(filled & (1u << xn)))
-				b.face(block, (q & 1) ? NEG_X : POS_X, look.wall);
-			if (!(filled & (1u << zn)))
-				b.face(block, (q & 2) ? NEG_Z : POS_Z, look.wall);
-		} else {
-			Brush* floor = b.box(locVec(x0, -SLAB, z0), locVec(x1, 0.0f, z1));
-			b.face(floor, TOP, look.floor);
-			Brush* ceiling = b.box(locVec(x0, HEIGHT, z0), locVec(x1, HEIGHT + SLAB, z1));
-			b.face(ceiling, BOTTOM, look.ceiling);
-		}
-	}
+void locTile(Builder& b, uint8_t filled, const TileLook& look) {
+    for (int q = 0; q < 4; ++q) {
+        float x0, x1, z0, z1;
+        locQuadrant(q, x0, x1, z0, z1);
+        if (filled & (1u << q)) {
+            Brush* block = b.box(locVec(x0, 0.0f, z0), locVec(x1, HEIGHT, z1));
+            int xn = q ^ 1, zn = q ^ 2;
+            if (!(filled & (1u << xn)))
+                b.face(block, (q & 1) ? NEG_X : POS_X, look.wall);
+            if (!(filled & (1u << zn)))
+                b.face(block, (q & 2) ? NEG_Z : POS_Z, look.wall);
+        } else {
+            Brush* floor = b.box(locVec(x0, -SLAB, z0), locVec(x1, 0.0f, z1));
+            b.face(floor, TOP, look.floor);
+            Brush* ceiling = b.box(locVec(x0, HEIGHT, z0), locVec(x1, HEIGHT + SLAB, z1));
+            b.face(ceiling, BOTTOM, look.ceiling);
+        }
+    }
 }
 
 // A ceiling lamp over the tile's centre point.
-void locCeilingLamp(Builder& b)
-{
-	Brush* lamp = b.box(locVec(-6.0f, HEIGHT - 2.0f, -6.0f), locVec(6.0f, HEIGHT, 6.0f));
-	b.fitFace(lamp, BOTTOM, "lamp");
-	for (int side : { NEG_X, POS_X, NEG_Z, POS_Z })
-		b.face(lamp, side, "wall");
+void locCeilingLamp(Builder& b) {
+    Brush* lamp = b.box(locVec(-6.0f, HEIGHT - 2.0f, -6.0f), locVec(6.0f, HEIGHT, 6.0f));
+    b.fitFace(lamp, BOTTOM, "lamp");
+    for (int side : {NEG_X, POS_X, NEG_Z, POS_Z})
+        b.face(lamp, side, "wall");
 }
 
-const TileLook locBlue = { "wall", "floor", "ceiling" };
-const TileLook locBlueRibbed = { "wall_ribbed", "floor_grate", "ceiling" };
-const TileLook locEquipment = { "equipment", "floor", "ceiling" };
-const TileLook locAirlock = { "airlock_wall", "airlock_floor", "ceiling" };
+const TileLook locBlue = {"wall", "floor", "ceiling"};
+const TileLook locBlueRibbed = {"wall_ribbed", "floor_grate", "ceiling"};
+const TileLook locEquipment = {"equipment", "floor", "ceiling"};
+const TileLook locAirlock = {"airlock_wall", "airlock_floor", "ceiling"};
 
-void locBlueLibrary(Builder& b)
-{
-	b.variant("empty");
-	locTile(b, 0x0, locBlue);
-	b.variant("empty");
-	locTile(b, 0x0, locBlue);
-	locCeilingLamp(b);
-	b.variant("empty");
-	locTile(b, 0x0, locBlueRibbed);
+void locBlueLibrary(Builder& b) {
+    b.variant("empty");
+    locTile(b, 0x0, locBlue);
+    b.variant("empty");
+    locTile(b, 0x0, locBlue);
+    locCeilingLamp(b);
+    b.variant("empty");
+    locTile(b, 0x0, locBlueRibbed);
 
-	b.variant("corner");
-	locTile(b, 0x2, locBlue);
-	b.variant("corner");
-	locTile(b, 0x2, locBlueRibbed);
+    b.variant("corner");
+    locTile(b, 0x2, locBlue);
+    b.variant("corner");
+    locTile(b, 0x2, locBlueRibbed);
 
-	b.variant("side");
-	locTile(b, 0x3, locBlue);
-	b.variant("side");
-	locTile(b, 0x3, locBlue);
-	{
-		// A wall lamp on the wall face z = 0, facing the open half.
-		Brush* lamp = b.box(locVec(-6.0f, 40.0f, 0.0f), locVec(6.0f, 46.0f, 2.0f));
-		b.fitFace(lamp, POS_Z, "lamp");
-	}
-	b.variant("side");
-	locTile(b, 0x3, locBlueRibbed);
+    b.variant("side");
+    locTile(b, 0x3, locBlue);
+    b.variant("side");
+    locTile(b, 0x3, locBlue);
+    {
+        // A wall lamp on the wall face z = 0, facing the open half.
+        Brush* lamp = b.box(locVec(-6.0f, 40.0f, 0.0f), locVec(6.0f, 46.0f, 2.0f));
+        b.fitFace(lamp, POS_Z, "lamp");
+    }
+    b.variant("side");
+    locTile(b, 0x3, locBlueRibbed);
 
-	b.variant("invcorner");
-	locTile(b, 0xB, locBlue);
-	b.variant("invcorner");
-	locTile(b, 0xB, locBlueRibbed);
+    b.variant("invcorner");
+    locTile(b, 0xB, locBlue);
+    b.variant("invcorner");
+    locTile(b, 0xB, locBlueRibbed);
 
-	b.variant("opposing");
-	locTile(b, 0x6, locBlue);
+    b.variant("opposing");
+    locTile(b, 0x6, locBlue);
 
-	// Door leaves at the origin, the corridor along z; they slide along x.
-	b.variant("door_left");
-	{
-		Brush* leaf = b.box(locVec(-HALF, 0.0f, -4.0f), locVec(0.0f, HEIGHT, 4.0f));
-		for (int side = 0; side < 6; ++side)
-			b.face(leaf, side, "door");
-	}
-	b.variant("door_right");
-	{
-		Brush* leaf = b.box(locVec(0.0f, 0.0f, -4.0f), locVec(HALF, HEIGHT, 4.0f));
-		for (int side = 0; side < 6; ++side)
-			b.face(leaf, side, "door");
-	}
+    // Door leaves at the origin, the corridor along z; they slide along x.
+    b.variant("door_left");
+    {
+        Brush* leaf = b.box(locVec(-HALF, 0.0f, -4.0f), locVec(0.0f, HEIGHT, 4.0f));
+        for (int side = 0; side < 6; ++side)
+            b.face(leaf, side, "door");
+    }
+    b.variant("door_right");
+    {
+        Brush* leaf = b.box(locVec(0.0f, 0.0f, -4.0f), locVec(HALF, HEIGHT, 4.0f));
+        for (int side = 0; side < 6; ++side)
+            b.face(leaf, side, "door");
+    }
 
-	// The frame: two jambs against the corridor walls and a lintel, clear of
-	// the control boxes at z = -12 and +12.
-	b.variant("door_frame");
-	{
-		Brush* left = b.box(locVec(-HALF, 0.0f, -6.0f), locVec(-HALF + 4.0f, HEIGHT - 8.0f, 6.0f));
-		Brush* right = b.box(locVec(HALF - 4.0f, 0.0f, -6.0f), locVec(HALF, HEIGHT - 8.0f, 6.0f));
-		Brush* lintel = b.box(locVec(-HALF, HEIGHT - 8.0f, -6.0f), locVec(HALF, HEIGHT, 6.0f));
-		for (int side : { NEG_Z, POS_Z, POS_X })
-			b.face(left, side, "door_frame");
-		for (int side : { NEG_Z, POS_Z, NEG_X })
-			b.face(right, side, "door_frame");
-		for (int side : { NEG_Z, POS_Z, BOTTOM })
-			b.face(lintel, side, "door_frame");
-	}
+    // The frame: two jambs against the corridor walls and a lintel, clear of
+    // the control boxes at z = -12 and +12.
+    b.variant("door_frame");
+    {
+        Brush* left = b.box(locVec(-HALF, 0.0f, -6.0f), locVec(-HALF + 4.0f, HEIGHT - 8.0f, 6.0f));
+        Brush* right = b.box(locVec(HALF - 4.0f, 0.0f, -6.0f), locVec(HALF, HEIGHT - 8.0f, 6.0f));
+        Brush* lintel = b.box(locVec(-HALF, HEIGHT - 8.0f, -6.0f), locVec(HALF, HEIGHT, 6.0f));
+        for (int side : {NEG_Z, POS_Z, POS_X})
+            b.face(left, side, "door_frame");
+        for (int side : {NEG_Z, POS_Z, NEG_X})
+            b.face(right, side, "door_frame");
+        for (int side : {NEG_Z, POS_Z, BOTTOM})
+            b.face(lintel, side, "door_frame");
+    }
 }
 
-void locEquipmentLibrary(Builder& b)
-{
-	b.variant("corner");
-	locTile(b, 0x2, locEquipment);
-	b.variant("side");
-	locTile(b, 0x3, locEquipment);
-	b.variant("side");
-	locTile(b, 0x3, locEquipment);
-	{
-		// A glowing status screen set into the machinery face.
-		Brush* screen = b.box(locVec(-10.0f, 20.0f, 0.0f), locVec(10.0f, 36.0f, 1.0f));
-		b.fitFace(screen, POS_Z, "equipment_screen");
-	}
-	b.variant("invcorner");
-	locTile(b, 0xB, locEquipment);
+void locEquipmentLibrary(Builder& b) {
+    b.variant("corner");
+    locTile(b, 0x2, locEquipment);
+    b.variant("side");
+    locTile(b, 0x3, locEquipment);
+    b.variant("side");
+    locTile(b, 0x3, locEquipment);
+    {
+        // A glowing status screen set into the machinery face.
+        Brush* screen = b.box(locVec(-10.0f, 20.0f, 0.0f), locVec(10.0f, 36.0f, 1.0f));
+        b.fitFace(screen, POS_Z, "equipment_screen");
+    }
+    b.variant("invcorner");
+    locTile(b, 0xB, locEquipment);
 }
 
-void locAirlockLibrary(Builder& b)
-{
-	b.variant("airlock_side");
-	locTile(b, 0x3, locAirlock);
-	b.variant("airlock_invcorner");
-	locTile(b, 0xB, locAirlock);
-	b.variant("airlock_door_left");
-	{
-		Brush* leaf = b.box(locVec(-HALF, 0.0f, -4.0f), locVec(0.0f, HEIGHT, 4.0f));
-		for (int side = 0; side < 6; ++side)
-			b.face(leaf, side, "airlock_door");
-	}
-	b.variant("airlock_door_right");
-	{
-		Brush* leaf = b.box(locVec(0.0f, 0.0f, -4.0f), locVec(HALF, HEIGHT, 4.0f));
-		for (int side = 0; side < 6; ++side)
-			b.face(leaf, side, "airlock_door");
-	}
+void locAirlockLibrary(Builder& b) {
+    b.variant("airlock_side");
+    locTile(b, 0x3, locAirlock);
+    b.variant("airlock_invcorner");
+    locTile(b, 0xB, locAirlock);
+    b.variant("airlock_door_left");
+    {
+        Brush* leaf = b.box(locVec(-HALF, 0.0f, -4.0f), locVec(0.0f, HEIGHT, 4.0f));
+        for (int side = 0; side < 6; ++side)
+            b.face(leaf, side, "airlock_door");
+    }
+    b.variant("airlock_door_right");
+    {
+        Brush* leaf = b.box(locVec(0.0f, 0.0f, -4.0f), locVec(HALF, HEIGHT, 4.0f));
+        for (int side = 0; side < 6; ++side)
+            b.face(leaf, side, "airlock_door");
+    }
 }
 
-void locReactorLibrary(Builder& b)
-{
-	// c1 is a quarter of the reactor column; the rest is room floor.
-	b.variant("reactor_corner");
-	locTile(b, 0x2, { "reactor", "floor_grate", "ceiling" });
+void locReactorLibrary(Builder& b) {
+    // c1 is a quarter of the reactor column; the rest is room floor.
+    b.variant("reactor_corner");
+    locTile(b, 0x2, {"reactor", "floor_grate", "ceiling"});
 
-	// A quarter of the shield square around the reactor centre (32, 0, -32):
-	// the corner at (-36, +36), walls to x = +32 and to z = -32.
-	b.variant("reactor_shield");
-	{
-		Brush* alongX = b.box(locVec(-37.0f, 0.0f, 35.0f), locVec(32.0f, HEIGHT, 37.0f));
-		Brush* alongZ = b.box(locVec(-37.0f, 0.0f, -32.0f), locVec(-35.0f, HEIGHT, 35.0f));
-		for (int side : { NEG_Z, POS_Z, NEG_X })
-			b.face(alongX, side, "shield");
-		for (int side : { NEG_X, POS_X, POS_Z })
-			b.face(alongZ, side, "shield");
-	}
+    // A quarter of the shield square around the reactor centre (32, 0, -32):
+    // the corner at (-36, +36), walls to x = +32 and to z = -32.
+    b.variant("reactor_shield");
+    {
+        Brush* alongX = b.box(locVec(-37.0f, 0.0f, 35.0f), locVec(32.0f, HEIGHT, 37.0f));
+        Brush* alongZ = b.box(locVec(-37.0f, 0.0f, -32.0f), locVec(-35.0f, HEIGHT, 35.0f));
+        for (int side : {NEG_Z, POS_Z, NEG_X})
+            b.face(alongX, side, "shield");
+        for (int side : {NEG_X, POS_X, POS_Z})
+            b.face(alongZ, side, "shield");
+    }
 }
 
 // A console stands on the wall face: local -z is the wall, the front +z.
-void locConsole(Builder& b, const char* name, const char* screen)
-{
-	b.variant(name);
-	Brush* body = b.box(locVec(-12.0f, 0.0f, 0.0f), locVec(12.0f, 30.0f, 10.0f));
-	for (int side : { TOP, NEG_X, POS_X, POS_Z })
-		b.face(body, side, "console_body");
-	Brush* panel = b.box(locVec(-10.0f, 30.0f, 0.0f), locVec(10.0f, 46.0f, 4.0f));
-	b.fitFace(panel, POS_Z, screen);
-	for (int side : { TOP, NEG_X, POS_X })
-		b.face(panel, side, "console_body");
+void locConsole(Builder& b, const char* name, const char* screen) {
+    b.variant(name);
+    Brush* body = b.box(locVec(-12.0f, 0.0f, 0.0f), locVec(12.0f, 30.0f, 10.0f));
+    for (int side : {TOP, NEG_X, POS_X, POS_Z})
+        b.face(body, side, "console_body");
+    Brush* panel = b.box(locVec(-10.0f, 30.0f, 0.0f), locVec(10.0f, 46.0f, 4.0f));
+    b.fitFace(panel, POS_Z, screen);
+    for (int side : {TOP, NEG_X, POS_X})
+        b.face(panel, side, "console_body");
 }
 
-void locCoresLibrary(Builder& b)
-{
-	locConsole(b, "data", "console_data");
-	locConsole(b, "coolant", "console_coolant");
-	locConsole(b, "sentry", "console_sentry");
+void locCoresLibrary(Builder& b) {
+    locConsole(b, "data", "console_data");
+    locConsole(b, "coolant", "console_coolant");
+    locConsole(b, "sentry", "console_sentry");
 }
 
-void locCreateMaterials()
-{
-	Material::deleteAll();
-	for (const MaterialDef& def : locMaterials) {
-		Material* m = new Material();
-		m->set("myName", def.name);
-		m->set("myAlbedo", def.albedo);
-		if (def.emit)
-			m->set("myEmit", def.emit);
-		if (def.local)
-			m->set("myLocal", def.local);
-	}
+void locCreateMaterials() {
+    Material::deleteAll();
+    for (const MaterialDef& def : locMaterials) {
+        Material* m = new Material();
+        m->set("myName", def.name);
+        m->set("myAlbedo", def.albedo);
+        if (def.emit)
+            m->set("myEmit", def.emit);
+        if (def.local)
+            m->set("myLocal", def.local);
+    }
 }
 
-bool locWriteFile(const std::string& path, const std::string& bytes)
-{
-	std::FILE* f = std::fopen(path.c_str(), "wb");
-	if (!f) {
-		std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
-		return false;
-	}
-	bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-	ok = std::fclose(f) == 0 && ok;
-	if (!ok)
-		std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
-	return ok;
+bool locWriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
+    return ok;
 }
 
-} // namespace
+}  // namespace
 
-const std::vector<MaterialDef>& materials() { return locMaterials; }
-
-const std::vector<std::string>& libraryNames() { return locLibraryNames; }
-
-std::string materialsText()
-{
-	std::string text;
-	for (const MaterialDef& def : locMaterials) {
-		text += "material\r\n{\r\n";
-		text += std::string("myName ") + def.name + "\r\n";
-		text += std::string("myAlbedo ") + def.albedo + "\r\n";
-		if (def.emit)
-			text += std::string("myEmit ") + def.emit + "\r\n";
-		if (def.local)
-			text += std::string("myLocal ") + def.local + "\r\n";
-		text += "}\r\n";
-	}
-	return text;
+const std::vector<MaterialDef>& materials() {
+    return locMaterials;
 }
 
-std::vector<Image> textures()
-{
-	const uint32_t S = 128;
-	std::vector<Image> images;
-	images.push_back(locImage("textures/floor_plate", S, locPlates({ 92, 96, 104 }, 32, 6)));
-	images.push_back(locImage("textures/floor_grate", S, [](int x, int y, core::XorShift128& r) {
-		bool hole = (x % 8) >= 2 && (y % 8) >= 2;
-		int n = locNoise(r, 4);
-		return hole ? Rgb { 20 + n, 22 + n, 26 + n } : Rgb { 110 + n, 112 + n, 118 + n };
-	}));
-	images.push_back(locImage("textures/ceiling_panel", S, locPlates({ 70, 76, 86 }, 64, 4)));
-	images.push_back(locImage("textures/wall_blue", S, locPlates({ 48, 92, 150 }, 64, 5)));
-	images.push_back(locImage("textures/wall_ribbed", S, [](int x, int, core::XorShift128& r) {
-		int rib = (x % 16) < 3 ? 40 : 0;
-		int n = locNoise(r, 5);
-		return Rgb { 40 + rib + n, 80 + rib + n, 138 + rib + n };
-	}));
-	images.push_back(locImage("textures/lamp", S, locPlates({ 200, 200, 190 }, 128, 2)));
-	images.push_back(locImage("textures/lamp_emit", S, locGlow({ 210, 200, 170 }, S)));
-	images.push_back(locImage("textures/equipment", S, [](int x, int y, core::XorShift128& r) {
-		int n = locNoise(r, 6);
-		int slot = ((y % 32) < 4) ? -30 : 0;
-		int led = ((x % 32) == 28 && (y % 32) == 16) ? 120 : 0;
-		return Rgb { 64 + slot + n, 70 + slot + n + led, 60 + slot + n };
-	}));
-	images.push_back(locImage("textures/equipment_screen", S, locPlates({ 30, 60, 40 }, 16, 3)));
-	images.push_back(locImage("textures/equipment_screen_emit", S, locGlow({ 60, 190, 90 }, S)));
-	images.push_back(locImage("textures/airlock_wall", S, [](int x, int y, core::XorShift128& r) {
-		bool stripe = ((x + y) / 16) % 2 == 0;
-		bool band = y >= 96;
-		int n = locNoise(r, 5);
-		if (band)
-			return stripe ? Rgb { 200 + n, 170 + n, 30 } : Rgb { 30 + n, 30 + n, 30 + n };
-		return Rgb { 120 + n, 122 + n, 126 + n };
-	}));
-	images.push_back(locImage("textures/airlock_floor", S, locPlates({ 110, 104, 80 }, 32, 6)));
-	images.push_back(locImage("textures/reactor", S, locPlates({ 120, 60, 40 }, 32, 8)));
-	images.push_back(locImage("textures/reactor_emit", S, locGlow({ 220, 110, 40 }, S)));
-	images.push_back(locImage("textures/shield", S, [](int x, int y, core::XorShift128& r) {
-		bool line = (x % 16) == 0 || (y % 16) == 0;
-		int n = locNoise(r, 4);
-		return line ? Rgb { 150 + n, 200 + n, 230 + n } : Rgb { 60 + n, 90 + n, 120 + n };
-	}));
-	images.push_back(locImage("textures/door_frame", S, locPlates({ 140, 120, 50 }, 32, 5)));
-	images.push_back(locImage("textures/door", S, locPlates({ 96, 104, 116 }, 64, 6)));
-	images.push_back(locImage("textures/airlock_door", S, [](int x, int y, core::XorShift128& r) {
-		bool stripe = ((x + y) / 16) % 2 == 0;
-		int n = locNoise(r, 5);
-		return stripe ? Rgb { 190 + n, 160 + n, 30 } : Rgb { 40 + n, 40 + n, 44 + n };
-	}));
-	images.push_back(locImage("textures/console_body", S, locPlates({ 80, 84, 92 }, 32, 4)));
-	images.push_back(locImage("textures/console", S, locPlates({ 24, 28, 36 }, 16, 2)));
-	images.push_back(locImage("textures/console_data_emit", S, locGlow({ 60, 140, 220 }, S)));
-	images.push_back(locImage("textures/console_coolant_emit", S, locGlow({ 220, 120, 40 }, S)));
-	images.push_back(locImage("textures/console_sentry_emit", S, locGlow({ 200, 40, 40 }, S)));
-	return images;
+const std::vector<std::string>& libraryNames() {
+    return locLibraryNames;
 }
 
-std::string tgaBytes(const Image& image)
-{
-	std::string bytes(18, '\0');
-	bytes[2] = 2; // uncompressed true colour
-	bytes[12] = char(image.width & 0xff);
-	bytes[13] = char(image.width >> 8);
-	bytes[14] = char(image.height & 0xff);
-	bytes[15] = char(image.height >> 8);
-	bytes[16] = 24;
-	bytes[17] = 0; // rows bottom first
-	for (uint32_t row = image.height; row-- > 0;) {
-		for (uint32_t x = 0; x < image.width; ++x) {
-			const uint8_t* p = &image.rgb[(size_t(row) * image.width + x) * 3];
-			bytes += char(p[2]);
-			bytes += char(p[1]);
-			bytes += char(p[0]);
-		}
-	}
-	return bytes;
+std::string materialsText() {
+    std::string text;
+    for (const MaterialDef& def : locMaterials) {
+        text += "material\r\n{\r\n";
+        text += std::string("myName ") + def.name + "\r\n";
+        text += std::string("myAlbedo ") + def.albedo + "\r\n";
+        if (def.emit)
+            text += std::string("myEmit ") + def.emit + "\r\n";
+        if (def.local)
+            text += std::string("myLocal ") + def.local + "\r\n";
+        text += "}\r\n";
+    }
+    return text;
 }
 
-bool writeLibrary(size_t index, const char* path)
-{
-	static void (*const builders[5])(Builder&) = {
-		locBlueLibrary, locEquipmentLibrary, locAirlockLibrary, locReactorLibrary, locCoresLibrary,
-	};
-	if (index >= 5)
-		return false;
-	locCreateMaterials();
-	// The World empties the material library when it goes.
-	World world(nullptr, nullptr);
-	Builder builder(world);
-	builders[index](builder);
-	return world.save(path);
+std::vector<Image> textures() {
+    const uint32_t S = 128;
+    std::vector<Image> images;
+    images.push_back(locImage("textures/floor_plate", S, locPlates({92, 96, 104}, 32, 6)));
+    images.push_back(locImage("textures/floor_grate", S, [](int x, int y, core::XorShift128& r) {
+        bool hole = (x % 8) >= 2 && (y % 8) >= 2;
+        int n = locNoise(r, 4);
+        return hole ? Rgb{20 + n, 22 + n, 26 + n} : Rgb{110 + n, 112 + n, 118 + n};
+    }));
+    images.push_back(locImage("textures/ceiling_panel", S, locPlates({70, 76, 86}, 64, 4)));
+    images.push_back(locImage("textures/wall_blue", S, locPlates({48, 92, 150}, 64, 5)));
+    images.push_back(locImage("textures/wall_ribbed", S, [](int x, int, core::XorShift128& r) {
+        int rib = (x % 16) < 3 ? 40 : 0;
+        int n = locNoise(r, 5);
+        return Rgb{40 + rib + n, 80 + rib + n, 138 + rib + n};
+    }));
+    images.push_back(locImage("textures/lamp", S, locPlates({200, 200, 190}, 128, 2)));
+    images.push_back(locImage("textures/lamp_emit", S, locGlow({210, 200, 170}, S)));
+    images.push_back(locImage("textures/equipment", S, [](int x, int y, core::XorShift128& r) {
+        int n = locNoise(r, 6);
+        int slot = ((y % 32) < 4) ? -30 : 0;
+        int led = ((x % 32) == 28 && (y % 32) == 16) ? 120 : 0;
+        return Rgb{64 + slot + n, 70 + slot + n + led, 60 + slot + n};
+    }));
+    images.push_back(locImage("textures/equipment_screen", S, locPlates({30, 60, 40}, 16, 3)));
+    images.push_back(locImage("textures/equipment_screen_emit", S, locGlow({60, 190, 90}, S)));
+    images.push_back(locImage("textures/airlock_wall", S, [](int x, int y, core::XorShift128& r) {
+        bool stripe = ((x + y) / 16) % 2 == 0;
+        bool band = y >= 96;
+        int n = locNoise(r, 5);
+        if (band)
+            return stripe ? Rgb{200 + n, 170 + n, 30} : Rgb{30 + n, 30 + n, 30 + n};
+        return Rgb{120 + n, 122 + n, 126 + n};
+    }));
+    images.push_back(locImage("textures/airlock_floor", S, locPlates({110, 104, 80}, 32, 6)));
+    images.push_back(locImage("textures/reactor", S, locPlates({120, 60, 40}, 32, 8)));
+    images.push_back(locImage("textures/reactor_emit", S, locGlow({220, 110, 40}, S)));
+    images.push_back(locImage("textures/shield", S, [](int x, int y, core::XorShift128& r) {
+        bool line = (x % 16) == 0 || (y % 16) == 0;
+        int n = locNoise(r, 4);
+        return line ? Rgb{150 + n, 200 + n, 230 + n} : Rgb{60 + n, 90 + n, 120 + n};
+    }));
+    images.push_back(locImage("textures/door_frame", S, locPlates({140, 120, 50}, 32, 5)));
+    images.push_back(locImage("textures/door", S, locPlates({96, 104, 116}, 64, 6)));
+    images.push_back(locImage("textures/airlock_door", S, [](int x, int y, core::XorShift128& r) {
+        bool stripe = ((x + y) / 16) % 2 == 0;
+        int n = locNoise(r, 5);
+        return stripe ? Rgb{190 + n, 160 + n, 30} : Rgb{40 + n, 40 + n, 44 + n};
+    }));
+    images.push_back(locImage("textures/console_body", S, locPlates({80, 84, 92}, 32, 4)));
+    images.push_back(locImage("textures/console", S, locPlates({24, 28, 36}, 16, 2)));
+    images.push_back(locImage("textures/console_data_emit", S, locGlow({60, 140, 220}, S)));
+    images.push_back(locImage("textures/console_coolant_emit", S, locGlow({220, 120, 40}, S)));
+    images.push_back(locImage("textures/console_sentry_emit", S, locGlow({200, 40, 40}, S)));
+    return images;
 }
 
-bool writeAll(const std::string& folder)
-{
-	if (!locWriteFile(folder + "/materials.txt", materialsText()))
-		return false;
-	for (const Image& image : textures()) {
-		if (!locWriteFile(folder + "/" + image.name + ".tga", tgaBytes(image)))
-			return false;
-	}
-	for (size_t i = 0; i < locLibraryNames.size(); ++i) {
-		std::string path = folder + "/" + locLibraryNames[i];
-		if (!writeLibrary(i, path.c_str())) {
-			std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
-			return false;
-		}
-	}
-	return true;
+std::string tgaBytes(const Image& image) {
+    std::string bytes(18, '\0');
+    bytes[2] = 2;  // uncompressed true colour
+    bytes[12] = char(image.width & 0xff);
+    bytes[13] = char(image.width >> 8);
+    bytes[14] = char(image.height & 0xff);
+    bytes[15] = char(image.height >> 8);
+    bytes[16] = 24;
+    bytes[17] = 0;  // rows bottom first
+    for (uint32_t row = image.height; row-- > 0;) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgb[(size_t(row) * image.width + x) * 3];
+            bytes += char(p[2]);
+            bytes += char(p[1]);
+            bytes += char(p[0]);
+        }
+    }
+    return bytes;
 }
 
-} // namespace worldgen
+bool writeLibrary(size_t index, const char* path) {
+    static void (*const builders[5])(Builder&) = {
+        locBlueLibrary, locEquipmentLibrary, locAirlockLibrary, locReactorLibrary, locCoresLibrary,
+    };
+    if (index >= 5)
+        return false;
+    locCreateMaterials();
+    // The World empties the material library when it goes.
+    World world(nullptr, nullptr);
+    Builder builder(world);
+    builders[index](builder);
+    return world.save(path);
+}
+
+bool writeAll(const std::string& folder) {
+    if (!locWriteFile(folder + "/materials.txt", materialsText()))
+        return false;
+    for (const Image& image : textures()) {
+        if (!locWriteFile(folder + "/" + image.name + ".tga", tgaBytes(image)))
+            return false;
+    }
+    for (size_t i = 0; i < locLibraryNames.size(); ++i) {
+        std::string path = folder + "/" + locLibraryNames[i];
+        if (!writeLibrary(i, path.c_str())) {
+            std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace worldgen

@@ -8,21 +8,19 @@
 namespace worldgen {
 
 // One material of "materials.txt": its properties in file order.
-struct MaterialDef
-{
-	const char* name;
-	const char* albedo;
-	const char* emit;  // null when the surface gives no light
-	const char* local; // null without normal map
+struct MaterialDef {
+    const char* name;
+    const char* albedo;
+    const char* emit;   // null when the surface gives no light
+    const char* local;  // null without normal map
 };
 
 // An uncompressed 24-bit TGA image.
-struct Image
-{
-	std::string name; // asset name, without ".tga"
-	uint32_t width = 0;
-	uint32_t height = 0;
-	std::vector<uint8_t> rgb; // R, G, B per pixel, top row first
+struct Image {
+    std::string name;  // asset name, without ".tga"
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;  // R, G, B per pixel, top row first
 };
 
 const std::vector<MaterialDef>& materials();
@@ -44,4 +42,4 @@ bool writeLibrary(size_t index, const char* path);
 // textures and "zoldeworld/*.zolde". False (with a message on stderr) on failure.
 bool writeAll(const std::string& folder);
 
-} // namespace worldgen
+}  // namespace worldgen

@@ -11,13 +11,12 @@ namespace dwek::vc::anvil {
 uint32_t averageTgaColour(const char* name);
 
 // Emit texture name -> light colour, each image read once per build.
-class ColourCache
-{
+class ColourCache {
 public:
-	uint32_t get(const char* name);
-	void clear() { myColours.clear(); }
+    uint32_t get(const char* name);
+    void clear() { myColours.clear(); }
 
-	std::map<core::String, uint32_t> myColours;
+    std::map<core::String, uint32_t> myColours;
 };
 
-} // namespace dwek::vc::anvil
+}  // namespace dwek::vc::anvil

@@ -10,23 +10,22 @@ namespace dwek::vc::anvil {
 
 // One part file: its World and the parts the assembler looks up in it, in a
 // fixed order.
-class Library
-{
+class Library {
 public:
-	Library(zolde::world::IFeedback* feedback, std::initializer_list<const char*> partNames);
+    Library(zolde::world::IFeedback* feedback, std::initializer_list<const char*> partNames);
 
-	// Loads the file (an unreadable one gives an empty library) and fills
-	// every part from its groups.
-	void init(const char* path);
+    // Loads the file (an unreadable one gives an empty library) and fills
+    // every part from its groups.
+    void init(const char* path);
 
-	Part& part(size_t index) { return myParts[index]; }
-	const Part* find(const char* name) const;
+    Part& part(size_t index) { return myParts[index]; }
+    const Part* find(const char* name) const;
 
-	zolde::world::World myWorld;
-	std::vector<Part> myParts;
+    zolde::world::World myWorld;
+    std::vector<Part> myParts;
 
 private:
-	std::vector<const char*> myNames;
+    std::vector<const char*> myNames;
 };
 
-} // namespace dwek::vc::anvil
+}  // namespace dwek::vc::anvil

@@ -7,22 +7,23 @@
 #include "core/Vec3f.h"
 #include "vc/anvil/MaterialMesh.h"
 
-namespace zolde::world { class Brush; }
+namespace zolde::world {
+class Brush;
+}
 
 namespace dwek::vc::anvil {
 
 // One mesh per material, in order of first use.
-class MeshList
-{
+class MeshList {
 public:
-	MaterialMesh& meshFor(zolde::world::Material* material);
-	// One quad per drawable side of the brush, placed by scale, turns and point.
-	void addBrush(float scale, const zolde::world::Brush& brush, uint8_t turns, const core::Vec3f& point);
-	void clear() { myMeshes.clear(); }
+    MaterialMesh& meshFor(zolde::world::Material* material);
+    // One quad per drawable side of the brush, placed by scale, turns and point.
+    void addBrush(float scale, const zolde::world::Brush& brush, uint8_t turns, const core::Vec3f& point);
+    void clear() { myMeshes.clear(); }
 
-	size_t triangleCount() const;
+    size_t triangleCount() const;
 
-	std::vector<std::unique_ptr<MaterialMesh>> myMeshes;
+    std::vector<std::unique_ptr<MaterialMesh>> myMeshes;
 };
 
-} // namespace dwek::vc::anvil
+}  // namespace dwek::vc::anvil

@@ -12,4 +12,4 @@ core::Vec3f transformPoint(uint8_t turns, float scale, const core::Vec3f& point,
 // v turned the same way, neither scaled nor moved.
 core::Vec3f rotateVector(uint8_t turns, const core::Vec3f& v);
 
-} // namespace dwek::vc::anvil
+}  // namespace dwek::vc::anvil

@@ -14,7 +14,7 @@ constexpr int NAME_SURNAMES = 65;
 constexpr int NAME_FIRST_NAMES = 64;
 // Where each part of NAME_TABLE begins.
 constexpr int NAME_RANK_ABBREVIATIONS = 0;
-constexpr int NAME_SURNAME_FIRST = NAME_RANKS + 1;                          // 13
+constexpr int NAME_SURNAME_FIRST = NAME_RANKS + 1;                             // 13
 constexpr int NAME_FIRST_NAME_FIRST = NAME_SURNAME_FIRST + NAME_SURNAMES + 1;  // 79
 constexpr int NAME_RANK_TITLES = NAME_FIRST_NAME_FIRST + NAME_FIRST_NAMES;     // 143
 constexpr int NAME_TABLE_SIZE = NAME_RANK_TITLES + NAME_RANKS;                 // 155

@@ -36,8 +36,8 @@ void Settings::readFrom(const char* path) {
     persist::TextContext context;
     // Before the archive is mounted the current file system is the disk.
     context.load(path, false, false);
-    myFlags = static_cast<std::uint32_t>(context.getInt(CLASS_NAME, myId, "myFlags",
-                                                        static_cast<std::int32_t>(DEFAULT_FLAGS)));
+    myFlags = static_cast<std::uint32_t>(
+        context.getInt(CLASS_NAME, myId, "myFlags", static_cast<std::int32_t>(DEFAULT_FLAGS)));
     for (int i = 0; i < SLIDERS; ++i) {
         // The menu only makes 0-9, and readers divide by these values.
         const int value = context.getInt(CLASS_NAME, myId, SLIDER_KEYS[i], SLIDER_DEFAULTS[i]);

@@ -6,15 +6,14 @@
 namespace dwek::vc {
 
 // The 56-byte lit and bump-mapped vertex of level faces.
-struct BumpVertex
-{
-	core::Vec3f position;
-	core::Vec3f normal;
-	core::Vec3f tangent;
-	core::Vec3f binormal;
-	core::Vec2f uv;
+struct BumpVertex {
+    core::Vec3f position;
+    core::Vec3f normal;
+    core::Vec3f tangent;
+    core::Vec3f binormal;
+    core::Vec2f uv;
 };
 
 static_assert(sizeof(BumpVertex) == 56, "BumpVertex is 14 floats");
 
-} // namespace dwek::vc
+}  // namespace dwek::vc

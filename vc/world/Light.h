@@ -7,10 +7,9 @@
 namespace dwek::vc {
 
 // A point light of the level: position and colour 0xAARRGGBB.
-struct Light
-{
-	core::Vec3f position;
-	uint32_t colour = 0;
+struct Light {
+    core::Vec3f position;
+    uint32_t colour = 0;
 };
 
-} // namespace dwek::vc
+}  // namespace dwek::vc

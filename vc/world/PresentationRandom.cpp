@@ -4,4 +4,4 @@ namespace dwek::vc {
 
 core::XorShift128 locRandom;
 
-} // namespace dwek::vc
+}  // namespace dwek::vc

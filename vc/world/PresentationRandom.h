@@ -8,4 +8,4 @@ namespace dwek::vc {
 // the mission seed when a mission starts. The simulation never draws from it.
 extern core::XorShift128 locRandom;
 
-} // namespace dwek::vc
+}  // namespace dwek::vc

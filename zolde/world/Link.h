@@ -7,21 +7,18 @@ namespace zolde::world {
 class Brush;
 
 // An unordered pair of brushes.
-class Link
-{
+class Link {
 public:
-	Link(uint32_t id, Brush* first, Brush* second)
-		: myId(id), myFirst(first), mySecond(second) {}
+    Link(uint32_t id, Brush* first, Brush* second) : myId(id), myFirst(first), mySecond(second) {}
 
-	bool joins(const Brush* a, const Brush* b) const
-	{
-		return (myFirst == a && mySecond == b) || (myFirst == b && mySecond == a);
-	}
-	bool touches(const Brush* b) const { return myFirst == b || mySecond == b; }
+    bool joins(const Brush* a, const Brush* b) const {
+        return (myFirst == a && mySecond == b) || (myFirst == b && mySecond == a);
+    }
+    bool touches(const Brush* b) const { return myFirst == b || mySecond == b; }
 
-	uint32_t myId;
-	Brush* myFirst;
-	Brush* mySecond;
+    uint32_t myId;
+    Brush* myFirst;
+    Brush* mySecond;
 };
 
-} // namespace zolde::world
+}  // namespace zolde::world

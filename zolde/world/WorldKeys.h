@@ -7,4 +7,4 @@ namespace zolde::world {
 // The one String every indexed member key of a world file is formatted into.
 extern core::String locKey;
 
-} // namespace zolde::world
+}  // namespace zolde::world

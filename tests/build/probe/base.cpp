@@ -5,7 +5,6 @@
 
 namespace {
 
-constant::Bool BASE_SET_PROBE("BASE_SET_PROBE", constant::unit::BOOLEAN, true,
-                              "base set kept whole by its programs");
+constant::Bool BASE_SET_PROBE("BASE_SET_PROBE", constant::unit::BOOLEAN, true, "base set kept whole by its programs");
 
 }  // namespace
