@@ -7,7 +7,7 @@ DWEK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libstb-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 mesa-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 dwek_install_packages() {
