@@ -3,37 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/Command.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct CheckRun {
-    std::string out;
-    int status;
-};
-
-CheckRun check(const std::string& root) {
-    const std::string command =
-        std::string("bash '") + DWEK_SOURCE_DIR + "/scripts/check-includes.sh' '" + root + "' 2>&1";
-    CheckRun result{"", -1};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+testsupport::CommandRun check(const std::string& root) {
+    return testsupport::runCommand(std::string("bash '") + DWEK_SOURCE_DIR + "/scripts/check-includes.sh' '" + root +
+                                   "' 2>&1");
 }
 
 void put(const testsupport::TempDir& dir, const std::string& file, const std::string& include) {
@@ -75,7 +57,7 @@ TEST(IncludeRules, EachRuleNamesTheFileAndTheInclude) {
         SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
         testsupport::TempDir dir;
         put(dir, c.file, c.include);
-        const CheckRun run = check(dir.path());
+        const testsupport::CommandRun run = check(dir.path());
         if (c.allowed) {
             EXPECT_EQ(run.status, 0) << run.out;
         } else {
@@ -91,7 +73,7 @@ TEST(IncludeRules, TestsAndToolsAreOutsideTheLayers) {
     testsupport::TempDir dir;
     put(dir, "tests/model/HeroTest.cpp", "platform/os/ManualClock.h");
     put(dir, "tools/ship/Main.cpp", "vc/charstats/CharacterRoster.h");
-    const CheckRun run = check(dir.path());
+    const testsupport::CommandRun run = check(dir.path());
     EXPECT_EQ(run.status, 0) << run.out;
 }
 

@@ -8,9 +8,11 @@
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/gfx/PngBytes.h"
 #include "tests/support/TempDir.h"
 
 using gfxtest::GfxFixture;
+using gfxtest::pngOf;
 
 namespace {
 
@@ -28,23 +30,6 @@ void expectNear(const D3DXVECTOR4& got, const D3DXVECTOR4& want, const char* nam
     EXPECT_NEAR(got.y, want.y, 1e-5f) << name;
     EXPECT_NEAR(got.z, want.z, 1e-5f) << name;
     EXPECT_NEAR(got.w, want.w, 1e-5f) << name;
-}
-
-// A PNG file in memory, through the project's own writer.
-std::vector<unsigned char> pngOf(int w, int h, const std::vector<std::uint8_t>& rgba) {
-    testsupport::TempDir dir;
-    const std::string path = dir.path() + "/i.png";
-    EXPECT_TRUE(platform::writePng(path.c_str(), w, h, rgba.data()));
-    std::vector<unsigned char> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f) {
-        unsigned char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-            bytes.insert(bytes.end(), buf, buf + n);
-        }
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 }  // namespace

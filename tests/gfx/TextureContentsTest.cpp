@@ -11,9 +11,11 @@
 #include "platform/d3d9/InjectedFailures.h"
 #include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/gfx/PngBytes.h"
 #include "tests/support/TempDir.h"
 
 using gfxtest::GfxFixture;
+using gfxtest::pngOf;
 using gfxtest::RhwVertex;
 
 namespace {
@@ -21,22 +23,6 @@ namespace {
 constexpr DWORD RED = 0xFFFF0000u;
 constexpr DWORD GREEN = 0xFF00FF00u;
 constexpr DWORD BLUE = 0xFF0000FFu;
-
-std::vector<unsigned char> pngOf(int w, int h, const std::vector<std::uint8_t>& rgba) {
-    testsupport::TempDir dir;
-    const std::string path = dir.path() + "/i.png";
-    EXPECT_TRUE(platform::writePng(path.c_str(), w, h, rgba.data()));
-    std::vector<unsigned char> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f) {
-        unsigned char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-            bytes.insert(bytes.end(), buf, buf + n);
-        }
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 DWORD* row(const D3DLOCKED_RECT& locked, int y) {
     return reinterpret_cast<DWORD*>(static_cast<char*>(locked.pBits) + y * locked.Pitch);

@@ -32,19 +32,6 @@ using gfxtest::GfxFixture;
 
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-            out.append(buf, n);
-        }
-        std::fclose(f);
-    }
-    return out;
-}
-
 // A w x h png of one colour (RGBA bytes).
 std::string png(int w, int h, std::uint32_t rgba) {
     testsupport::TempDir dir;
@@ -57,7 +44,7 @@ std::string png(int w, int h, std::uint32_t rgba) {
     }
     const std::string path = dir.path() + "/t.png";
     platform::writePng(path.c_str(), w, h, pixels.data());
-    return fileBytes(path);
+    return testsupport::readFile(path);
 }
 
 // A small uncompressed 24-bit bmp.

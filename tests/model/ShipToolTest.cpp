@@ -11,27 +11,13 @@
 #include "model/Door.h"
 #include "model/RankCrawlers.h"
 #include "model/State.h"
+#include "tests/support/Command.h"
 
 namespace dwek::model {
 namespace {
 
 std::vector<std::string> runTool(const std::string& args) {
-    const std::string command = std::string(DWEK_BINARY_DIR) + "/tools/dwek-ship " + args;
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return lines;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    pclose(pipe);
-    return lines;
+    return testsupport::linesOf(testsupport::runCommand(std::string(DWEK_BINARY_DIR) + "/tools/dwek-ship " + args).out);
 }
 
 // The tool prints the same ship as a mission start in this process: the

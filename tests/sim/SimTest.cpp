@@ -11,6 +11,7 @@
 #include "model/Door.h"
 #include "model/Hero.h"
 #include "model/Seeker.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 #include "tools/sim/InputScript.h"
 #include "tools/sim/MissionRunner.h"
@@ -25,25 +26,12 @@ bool loadTable() {
 }
 
 std::vector<std::string> runTool(const std::string& args, int* status = nullptr) {
-    const std::string command = std::string(DWEK_BINARY_DIR) + "/tools/dwek-sim " + args + " 2>/dev/null";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return lines;
-    }
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    const int rc = pclose(pipe);
+    const testsupport::CommandRun run =
+        testsupport::runCommand(std::string(DWEK_BINARY_DIR) + "/tools/dwek-sim " + args + " 2>/dev/null");
     if (status) {
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        *status = run.status;
     }
-    return lines;
+    return testsupport::linesOf(run.out);
 }
 
 std::string writeFile(const testsupport::TempDir& dir, const char* name, const std::string& text) {

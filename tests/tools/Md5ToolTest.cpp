@@ -2,33 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "tests/support/Command.h"
+
 namespace {
 
-struct ToolRun {
-    std::string out;
-    int status;
-};
-
-ToolRun run(const std::string& arguments) {
-    const std::string command = std::string("'") + DWEK_BINARY_DIR + "/tools/dwek-md5' " + arguments + " 2>&1";
-    ToolRun result{"", -1};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+testsupport::CommandRun run(const std::string& arguments) {
+    return testsupport::runCommand(std::string("'") + DWEK_BINARY_DIR + "/tools/dwek-md5' " + arguments + " 2>&1");
 }
 
 std::string writeFile(const char* name, const std::string& content) {
@@ -42,7 +25,7 @@ std::string writeFile(const char* name, const std::string& content) {
 TEST(Md5Tool, DigestsEachFileNamed) {
     const std::string empty = writeFile("dwek_md5_empty", "");
     const std::string abc = writeFile("dwek_md5_abc", "abc");
-    const ToolRun r = run("'" + empty + "' '" + abc + "'");
+    const testsupport::CommandRun r = run("'" + empty + "' '" + abc + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "d41d8cd98f00b204e9800998ecf8427e  " + empty + "\n" + "900150983cd24fb0d6963f7d28e17f72  " + abc + "\n");
@@ -53,7 +36,7 @@ TEST(Md5Tool, DigestsEachFileNamed) {
 TEST(Md5Tool, MissingFileFailsButOthersArePrinted) {
     const std::string abc = writeFile("dwek_md5_abc2", "abc");
     const std::string missing = ::testing::TempDir() + "dwek_md5_missing";
-    const ToolRun r = run("'" + missing + "' '" + abc + "'");
+    const testsupport::CommandRun r = run("'" + missing + "' '" + abc + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("dwek-md5: " + missing + ": No such file or directory"), std::string::npos);
     EXPECT_NE(r.out.find("900150983cd24fb0d6963f7d28e17f72  " + abc), std::string::npos);
@@ -61,7 +44,7 @@ TEST(Md5Tool, MissingFileFailsButOthersArePrinted) {
 }
 
 TEST(Md5Tool, NoArgumentPrintsUsage) {
-    const ToolRun r = run("");
+    const testsupport::CommandRun r = run("");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.rfind("usage: dwek-md5 FILE...", 0), 0u);
 }
