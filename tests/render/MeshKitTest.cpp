@@ -116,6 +116,14 @@ TEST_F(MeshKitTest, ASecondCreateOrTheKitsEndLeavesNoDeclarationBehind) {
     EXPECT_EQ(myDevice->liveResources(), 0);
 }
 
+TEST_F(MeshKitTest, WithoutADeviceAKitFailsWithoutDeclaration) {
+    XKit kit("kit");
+    dwektest::LogCapture log;
+    EXPECT_FALSE(kit.onCreateDevice(nullptr));
+    EXPECT_EQ(kit.declaration(), nullptr);
+    EXPECT_TRUE(log.contains("ERROR: dwek::vc::MeshKit::onCreateDevice(): no vertex declaration for kit"));
+}
+
 TEST_F(MeshKitTest, AnUnmappableLayoutFailsTheDeviceCreation) {
     XKit before("before");
     dwek::vc::MeshKit<dxut::soft::Mesh2<UnmappableVertex>, UnmappableVertex> bad("bad");

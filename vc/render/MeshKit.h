@@ -49,7 +49,7 @@ public:
 
     bool onCreateDevice(IDirect3DDevice9* device) override {
         _release();
-        if (FAILED(device->CreateVertexDeclaration(KitDeclaration<VERTEX>::elements(), &myDeclaration))) {
+        if (!device || FAILED(device->CreateVertexDeclaration(KitDeclaration<VERTEX>::elements(), &myDeclaration))) {
             myDeclaration = nullptr;
             core::logMessage("ERROR: %s(): no vertex declaration for %s", "dwek::vc::MeshKit::onCreateDevice", myName);
             return false;

@@ -14,6 +14,10 @@ namespace dwek::vc {
 
 class XSoftMesh : public dxut::soft::Mesh2<dxut::vf::posnormuv3::Vertex> {
 public:
+    // The plain quad of the growable mesh stays callable beside the panel
+    // face builder of the same name.
+    using dxut::soft::Mesh2<dxut::vf::posnormuv3::Vertex>::addQuad;
+
     // A size x size square around the centre, rolled by angle in its own
     // plane and turned like the view (pitch, then yaw); its normals face the
     // viewer. uv is {uMin, vMin, uMax, vMax}.
