@@ -8,6 +8,7 @@
 #include "model/CellClasses.h"
 #include "model/Character.h"
 #include "model/Crawlers.h"
+#include "model/Door.h"
 #include "model/Hero.h"
 #include "model/Sentry.h"
 #include "model/State.h"
@@ -242,6 +243,7 @@ protected:
         myLocal.myBolter.myOrientation = myLook;
         locRandom.seed(5);
     }
+    void TearDown() override { myState.clear(); }
 
     model::Hero& local() { return myState.myHeroes[0]; }
     Spotlight light() {
@@ -334,6 +336,40 @@ TEST_F(Corridors, AFlashTakesTheLightOnlyWhileItLastsAndTheEyeCanSeeIt) {
             break;
         }
         myLocal.myShooterTracker = ShooterTracker();
+    }
+}
+
+TEST_F(Corridors, ADoorBetweenTheEyeAndTheShooterHidesTheFlash) {
+    // The door of cell (6, 1) closes the corridor at x = 104.
+    constexpr uint32_t DOOR_CELL = 6 + 33 * 1;
+    model::Door* door = model::Door::create(DOOR_CELL, true, false);
+    struct Case {
+        const char* name;
+        float eyeX, shooterX;
+        float open;
+        uint32_t integrity;
+        bool flash;
+    };
+    const Case cases[] = {
+        {"one cell, closed door between", 98.0f, 110.0f, 0.0f, 10, false},
+        {"one cell, open door", 98.0f, 110.0f, 1.0f, 10, true},
+        {"one cell, both on the same side", 97.0f, 101.0f, 0.0f, 10, true},
+        {"next cells, closed door between", 88.0f, 120.0f, 0.0f, 10, false},
+        {"next cells, broken door", 88.0f, 120.0f, 0.0f, 0, true},
+    };
+    const float now = myState.now();
+    for (const Case& c : cases) {
+        door->myOpen = c.open;
+        door->myIntegrity = c.integrity;
+        local().myPosition = {c.eyeX, 0.0f, 24.0f};
+        myLocal.myBolter.myPosition = local().eyePosition();
+        model::Hero& other = myState.myHeroes[1];
+        other.reset({c.shooterX, 0.0f, 24.0f}, nullptr);
+        other.myLastFireTime = now;
+        myLocal.myShooterTracker.onHeroShot(&other);
+        const Spotlight s = light();
+        EXPECT_EQ(s.colour[0] == ShooterTracker::FLASH[0], c.flash) << c.name;
+        EXPECT_EQ(s.cutoff, c.flash ? 0.0f : 0.5f) << c.name;
     }
 }
 
