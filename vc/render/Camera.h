@@ -32,8 +32,6 @@ public:
     };
 
     Camera(const core::Vec3f& eye, const Projection& projection, const core::PitchYaw& orientation, CullStats& stats);
-    Camera(const Camera&) = delete;
-    Camera& operator=(const Camera&) = delete;
 
     // True when the sphere lies wholly outside one of the five planes; a
     // sphere that only touches a plane is kept.
