@@ -186,6 +186,12 @@ HRESULT DxMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) {
     if (at < 0) {
         return D3DERR_INVALIDCALL;
     }
+    if (myVertexCount == 0) {
+        for (DWORD i = 0; i < myFaces * 3; ++i) {
+            adjacency[i] = 0xFFFFFFFFu;
+        }
+        return S_OK;
+    }
     // Vertices at the same place (within epsilon, on a grid) count as one:
     // the first of them stands for all. Sorted arrays rather than maps keep
     // this fast on meshes of many thousand faces.
@@ -209,29 +215,39 @@ HRESULT DxMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) {
             i > 0 && places[i].x == places[i - 1].x && places[i].y == places[i - 1].y && places[i].z == places[i - 1].z;
         canonical[places[i].v] = same ? canonical[places[i - 1].v] : places[i].v;
     }
-    // Directed edges with their face*3+edge; of equal edges the first counts.
+    // Directed edges a -> b grouped by a (a counting sort), each group in
+    // face order, so the first match of an edge is its first face.
+    std::vector<DWORD> start(static_cast<std::size_t>(myVertexCount) + 1, 0);
+    for (DWORD i = 0; i < myFaces * 3; ++i) {
+        adjacency[i] = 0xFFFFFFFFu;
+        ++start[canonical[myIndices[i] % myVertexCount] + 1];
+    }
+    for (DWORD v = 0; v < myVertexCount; ++v) {
+        start[v + 1] += start[v];
+    }
     struct Edge {
-        DWORD a, b, at;
-        bool operator<(const Edge& o) const { return a != o.a ? a < o.a : b != o.b ? b < o.b : at < o.at; }
+        DWORD b, at;
     };
-    std::vector<Edge> edges;
-    edges.reserve(static_cast<std::size_t>(myFaces) * 3);
+    std::vector<Edge> edges(static_cast<std::size_t>(myFaces) * 3);
+    std::vector<DWORD> fill(start.begin(), start.end() - 1);
+    const auto corner = [&](DWORD f, DWORD e) { return canonical[myIndices[f * 3 + e % 3] % myVertexCount]; };
     for (DWORD f = 0; f < myFaces; ++f) {
         for (DWORD e = 0; e < 3; ++e) {
-            adjacency[f * 3 + e] = 0xFFFFFFFFu;
-            const DWORD a = canonical[myIndices[f * 3 + e] % myVertexCount];
-            const DWORD b = canonical[myIndices[f * 3 + (e + 1) % 3] % myVertexCount];
-            edges.push_back({a, b, f * 3 + e});
+            edges[fill[corner(f, e)]++] = {corner(f, e + 1), f * 3 + e};
         }
     }
-    std::sort(edges.begin(), edges.end());
     for (DWORD f = 0; f < myFaces; ++f) {
         for (DWORD e = 0; e < 3; ++e) {
-            const DWORD a = canonical[myIndices[f * 3 + e] % myVertexCount];
-            const DWORD b = canonical[myIndices[f * 3 + (e + 1) % 3] % myVertexCount];
-            const auto it = std::lower_bound(edges.begin(), edges.end(), Edge{b, a, 0});
-            if (it != edges.end() && it->a == b && it->b == a && it->at / 3 != f) {
-                adjacency[f * 3 + e] = it->at / 3;
+            // The first edge b -> a borders a -> b.
+            const DWORD a = corner(f, e);
+            const DWORD b = corner(f, e + 1);
+            for (DWORD i = start[b]; i < start[b + 1]; ++i) {
+                if (edges[i].b == a) {
+                    if (edges[i].at / 3 != f) {
+                        adjacency[f * 3 + e] = edges[i].at / 3;
+                    }
+                    break;
+                }
             }
         }
     }
