@@ -1,0 +1,78 @@
+// The door control atlases: names, assets and loading with the device.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dxut/D3DResource.h"
+#include "platform/record/RecordingDevice.h"
+#include "support/LogCapture.h"
+#include "tests/gfx/MemoryFs.h"
+#include "tests/gfx/PngBytes.h"
+#include "vc/render/DoorControlTextures.h"
+
+namespace {
+
+std::string png() {
+    const std::vector<unsigned char> bytes = gfxtest::pngOf(2, 2, std::vector<std::uint8_t>(16, 0xFF));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class DoorControlTexturesTest : public ::testing::Test {
+protected:
+    void SetUp() override { myDevice = platform::RecordingDevice::create(640, 480); }
+    void TearDown() override {
+        EXPECT_EQ(myDevice->liveResources(), 0);
+        EXPECT_EQ(myDevice->Release(), 0u);
+    }
+    gfxtest::MemoryFs myFiles;
+    platform::RecordingDevice* myDevice = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DoorControlTexturesTest, BothAtlasesLoadWithTheDeviceUnderTheOwnersName) {
+    myFiles.myFiles["doorcontrol_albedo.png"] = png();
+    myFiles.myFiles["doorcontrol_emit.tga"] = "not read: the png comes first";
+    myFiles.myFiles["doorcontrol_emit.png"] = png();
+    dwek::vc::DoorControlTextures textures("assets/myDoorControlTextures");
+    EXPECT_STREQ(textures.myAlbedo.myName, "assets/myDoorControlTextures/myAlbedo");
+    EXPECT_STREQ(textures.myEmit.myName, "assets/myDoorControlTextures/myEmit");
+    EXPECT_STREQ(textures.myAlbedo.myAsset.text(), "doorcontrol_albedo");
+    EXPECT_STREQ(textures.myEmit.myAsset.text(), "doorcontrol_emit");
+    // Nothing loads before the device exists; the albedo is created first.
+    EXPECT_EQ(textures.myAlbedo.myTexture, nullptr);
+    EXPECT_EQ(myFiles.myOpens.size(), 0u);
+    ASSERT_EQ(dxut::D3DResource::cbOnCreateDevice(myDevice), S_OK);
+    EXPECT_EQ(myFiles.myOpens, (std::vector<std::string>{"doorcontrol_albedo.png", "doorcontrol_emit.png"}));
+    EXPECT_NE(textures.myAlbedo.myTexture, nullptr);
+    EXPECT_NE(textures.myEmit.myTexture, nullptr);
+    dxut::D3DResource::cbOnDestroyDevice();
+    EXPECT_EQ(textures.myAlbedo.myTexture, nullptr);
+    EXPECT_EQ(textures.myEmit.myTexture, nullptr);
+}
+
+TEST_F(DoorControlTexturesTest, AMissingAtlasFailsTheDeviceCreation) {
+    struct Case {
+        const char* name;
+        const char* present;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"emissive missing", "doorcontrol_albedo.png", "doors/myEmit"},
+        {"albedo missing", "doorcontrol_emit.png", "doors/myAlbedo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        myFiles.myFiles.clear();
+        myFiles.myFiles[c.present] = png();
+        dwektest::LogCapture log;
+        {
+            dwek::vc::DoorControlTextures textures("doors");
+            EXPECT_EQ(dxut::D3DResource::cbOnCreateDevice(myDevice), E_FAIL);
+            EXPECT_TRUE(log.contains(std::string("dxut::D3DResource::cbOnCreateDevice(): failed for ") + c.failing));
+            dxut::D3DResource::cbOnDestroyDevice();
+        }
+    }
+}
