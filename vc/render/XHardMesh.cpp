@@ -15,9 +15,6 @@ namespace dwek::vc {
 
 namespace {
 
-constexpr std::uint64_t HEADER_SIZE = 12;
-constexpr std::uint64_t TRIANGLE_SIZE = 12;
-
 // The 56-byte bump vertex: position, normal, tangent, binormal, uv.
 const D3DVERTEXELEMENT9 BUMP_DECLARATION[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -37,44 +34,7 @@ void logError(const char* text) {
 XHardMesh::XHardMesh(const char name[256]) : dxut::HardMesh(name) {}
 
 const char* XHardMesh::_read(fs::IRead& read, fs::MeshData& data) {
-    delete[] data.myVertices;
-    delete[] data.myIndices;
-    data.myVertices = nullptr;
-    data.myIndices = nullptr;
-    data.myNumVertices = data.myVertexSize = data.myNumTriangles = 0;
-
-    std::uint32_t header[3];
-    for (std::uint32_t& field : header) {
-        if (!read.readExact(&field, sizeof field)) {
-            return "is shorter than its header";
-        }
-    }
-    data.myNumVertices = header[0];
-    data.myVertexSize = header[1];
-    data.myNumTriangles = header[2];
-    const std::uint64_t vertexBytes = std::uint64_t(header[0]) * header[1];
-    const std::uint64_t indexBytes = std::uint64_t(header[2]) * TRIANGLE_SIZE;
-    // Checked before anything is allocated, so a corrupt header cannot ask
-    // for more memory than the file holds.
-    const std::uint64_t fileSize = read.size();
-    if (HEADER_SIZE + vertexBytes + indexBytes > fileSize) {
-        return "announces more vertices or triangles than the file holds";
-    }
-    data.myVertices = new std::uint8_t[vertexBytes];
-    if (!read.readExact(data.myVertices, vertexBytes)) {
-        return "ended inside its vertices";
-    }
-    const std::uint64_t indexCount = std::uint64_t(header[2]) * 3;
-    data.myIndices = new std::uint32_t[indexCount];
-    if (!read.readExact(data.myIndices, indexBytes)) {
-        return "ended inside its triangles";
-    }
-    for (std::uint64_t i = 0; i < indexCount; ++i) {
-        if (data.myIndices[i] >= data.myNumVertices) {
-            return "has a triangle index past its vertices";
-        }
-    }
-    return nullptr;
+    return data.read(read);
 }
 
 void XHardMesh::_bounds(const fs::MeshData& data) {
