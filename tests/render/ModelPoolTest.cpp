@@ -70,6 +70,9 @@ protected:
             "{",
             "string name meshless",
             "}",
+            "{",
+            "asset mesh models/other.xmesh",
+            "}",
             "}",
         });
         myFiles.myFiles["models/crate.xmesh"] = rendertest::meshFile({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 32, {0, 1, 2});

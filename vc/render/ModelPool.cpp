@@ -22,7 +22,8 @@ ModelPool::~ModelPool() {
 }
 
 ModelPool::Model* ModelPool::find(const char* name, TexturePool& textures, IDirect3DDevice9* device) {
-    if (!name) {
+    // An entry without a name is never meant, so "" finds nothing.
+    if (!name || !*name) {
         return nullptr;
     }
     const auto it = myModels.find(core::String(name));

@@ -43,7 +43,8 @@ public:
     ModelPool& operator=(const ModelPool&) = delete;
 
     // The model of the first table entry with that name, built on first use;
-    // null when there is no such entry or its mesh does not load.
+    // null for a null or empty name, when there is no such entry, or when
+    // its mesh does not load.
     Model* find(const char* name, TexturePool& textures, IDirect3DDevice9* device);
     // Deletes every cached model; the table stays loaded.
     void clear();
