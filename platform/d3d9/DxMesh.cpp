@@ -1,8 +1,8 @@
 #include "platform/d3d9/DxMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <utility>
 
 #include "core/Log.h"
@@ -186,32 +186,52 @@ HRESULT DxMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) {
     if (at < 0) {
         return D3DERR_INVALIDCALL;
     }
-    // Vertices at the same place (within epsilon, on a grid) count as one.
-    std::vector<DWORD> canonical(myVertexCount);
-    std::map<std::pair<std::pair<long long, long long>, long long>, DWORD> seen;
+    // Vertices at the same place (within epsilon, on a grid) count as one:
+    // the first of them stands for all. Sorted arrays rather than maps keep
+    // this fast on meshes of many thousand faces.
+    struct Place {
+        long long x, y, z;
+        DWORD v;
+        bool operator<(const Place& o) const {
+            return x != o.x ? x < o.x : y != o.y ? y < o.y : z != o.z ? z < o.z : v < o.v;
+        }
+    };
+    std::vector<Place> places(myVertexCount);
     const double cell = epsilon > 0.0f ? static_cast<double>(epsilon) : 1e-6;
     for (DWORD v = 0; v < myVertexCount; ++v) {
         const float* p = reinterpret_cast<const float*>(&myVertices[static_cast<std::size_t>(v) * myStride + at]);
-        const auto key = std::make_pair(std::make_pair(std::llround(p[0] / cell), std::llround(p[1] / cell)),
-                                        std::llround(p[2] / cell));
-        canonical[v] = seen.emplace(key, v).first->second;
+        places[v] = {std::llround(p[0] / cell), std::llround(p[1] / cell), std::llround(p[2] / cell), v};
     }
-    std::map<std::pair<DWORD, DWORD>, DWORD> edges;  // directed edge -> face*3+edge
+    std::sort(places.begin(), places.end());
+    std::vector<DWORD> canonical(myVertexCount);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const bool same =
+            i > 0 && places[i].x == places[i - 1].x && places[i].y == places[i - 1].y && places[i].z == places[i - 1].z;
+        canonical[places[i].v] = same ? canonical[places[i - 1].v] : places[i].v;
+    }
+    // Directed edges with their face*3+edge; of equal edges the first counts.
+    struct Edge {
+        DWORD a, b, at;
+        bool operator<(const Edge& o) const { return a != o.a ? a < o.a : b != o.b ? b < o.b : at < o.at; }
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<std::size_t>(myFaces) * 3);
     for (DWORD f = 0; f < myFaces; ++f) {
         for (DWORD e = 0; e < 3; ++e) {
             adjacency[f * 3 + e] = 0xFFFFFFFFu;
             const DWORD a = canonical[myIndices[f * 3 + e] % myVertexCount];
             const DWORD b = canonical[myIndices[f * 3 + (e + 1) % 3] % myVertexCount];
-            edges.emplace(std::make_pair(a, b), f * 3 + e);
+            edges.push_back({a, b, f * 3 + e});
         }
     }
+    std::sort(edges.begin(), edges.end());
     for (DWORD f = 0; f < myFaces; ++f) {
         for (DWORD e = 0; e < 3; ++e) {
             const DWORD a = canonical[myIndices[f * 3 + e] % myVertexCount];
             const DWORD b = canonical[myIndices[f * 3 + (e + 1) % 3] % myVertexCount];
-            const auto it = edges.find(std::make_pair(b, a));
-            if (it != edges.end() && it->second / 3 != f) {
-                adjacency[f * 3 + e] = it->second / 3;
+            const auto it = std::lower_bound(edges.begin(), edges.end(), Edge{b, a, 0});
+            if (it != edges.end() && it->a == b && it->b == a && it->at / 3 != f) {
+                adjacency[f * 3 + e] = it->at / 3;
             }
         }
     }

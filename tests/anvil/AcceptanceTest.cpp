@@ -67,9 +67,11 @@ Level locCapture(const Hammer& hammer) {
                                &hammer.myCores[0],  &hammer.myCores[1],        &hammer.myCores[2]};
     for (const MeshList* list : lists) {
         for (const auto& mesh : list->myMeshes) {
-            const float* f = reinterpret_cast<const float*>(mesh->myVertices.data());
-            level.vertices.insert(level.vertices.end(), f, f + mesh->myVertices.size() * 14);
-            level.indices.insert(level.indices.end(), mesh->myIndices.begin(), mesh->myIndices.end());
+            const auto& soft = mesh->myMesh;
+            const float* f = reinterpret_cast<const float*>(soft.myVertices.myData);
+            level.vertices.insert(level.vertices.end(), f, f + soft.myVertices.myCount * 14);
+            level.indices.insert(level.indices.end(), soft.myIndices.myData,
+                                 soft.myIndices.myData + soft.myIndices.myCount);
         }
     }
     for (const dwek::vc::Light& light : hammer.myLights) {

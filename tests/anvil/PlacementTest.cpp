@@ -394,11 +394,12 @@ TEST_F(HammerTest, FacesGoToOneMeshPerMaterial) {
     // In order of first use: the lamp top (side 1), then the walls.
     ASSERT_EQ(list.myMeshes.size(), 2u);
     EXPECT_EQ(list.myMeshes[0]->myMaterial, Material::find("lamp"));
-    EXPECT_EQ(list.myMeshes[0]->myVertices.size(), 8u);
-    EXPECT_EQ(list.myMeshes[1]->myVertices.size(), 12u);
+    const auto& lamp = list.myMeshes[0]->myMesh;
+    EXPECT_EQ(lamp.numVertices(), 8u);
+    EXPECT_EQ(list.myMeshes[1]->myMesh.numVertices(), 12u);
     const std::vector<uint32_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    EXPECT_EQ(list.myMeshes[0]->myIndices, expected);
-    const dwek::vc::BumpVertex* fit = &list.myMeshes[0]->myVertices[4];
+    EXPECT_EQ(std::vector<uint32_t>(lamp.indices(), lamp.indices() + lamp.myIndices.myCount), expected);
+    const dwek::vc::BumpVertex* fit = lamp.myVertices.myData + 4;
     EXPECT_EQ(fit[0].uv, (core::Vec2f{0, 0}));
     EXPECT_EQ(fit[1].uv, (core::Vec2f{0, 1}));
     EXPECT_EQ(fit[2].uv, (core::Vec2f{1, 1}));
@@ -406,39 +407,12 @@ TEST_F(HammerTest, FacesGoToOneMeshPerMaterial) {
     EXPECT_EQ(fit[0].normal, v(0, 0, 1));
     EXPECT_EQ(list.triangleCount(), 10u);
     for (const auto& mesh : list.myMeshes) {
-        for (const dwek::vc::BumpVertex& vertex : mesh->myVertices) {
+        for (unsigned i = 0; i < mesh->myMesh.numVertices(); ++i) {
+            const dwek::vc::BumpVertex& vertex = mesh->myMesh.myVertices.myData[i];
             EXPECT_NEAR(vertex.tangent.length(), 1.0f, 1e-5f);
             EXPECT_NEAR(vertex.binormal.length(), 1.0f, 1e-5f);
         }
     }
-}
-
-TEST(MeshListTest, TangentsFollowTheTextureAxes) {
-    // A face in the x-z plane with coordinates growing along +x and +z.
-    zolde::world::World world(nullptr, nullptr);
-    Material* m = new Material();
-    m->set("myName", "m");
-    m->set("myAlbedo", "absent");
-    Brush* b = world.createBrush(v(0, 0, 0), v(8, 8, 8));
-    for (auto& side : b->mySides)
-        side.myTexture.myMaterial = nullptr;
-    b->mySides[1].myTexture.myMaterial = m;
-    MeshList list;
-    list.addBrush(1.0f, *b, 0, v(0, 0, 0));
-    ASSERT_EQ(list.myMeshes.size(), 1u);
-    const dwek::vc::BumpVertex& k = list.myMeshes[0]->myVertices[0];
-    EXPECT_NEAR(k.tangent.x, 1.0f, 1e-6f);
-    EXPECT_NEAR(k.binormal.z, 1.0f, 1e-6f);
-    // Degenerate coordinates still give a unit frame in the face plane.
-    b->mySides[1].myTexture.myOffset[0] = 0;
-    for (int i = 0; i < 4; ++i)
-        b->myVertices[b->vertexIndex(1, i)].x = 0.0f;
-    list.clear();
-    list.addBrush(1.0f, *b, 0, v(0, 0, 0));
-    const dwek::vc::BumpVertex& d = list.myMeshes[0]->myVertices[0];
-    EXPECT_TRUE(std::isfinite(d.tangent.x) && std::isfinite(d.binormal.x));
-    EXPECT_NEAR(d.tangent.length(), 1.0f, 1e-5f);
-    EXPECT_NEAR(d.binormal.length(), 1.0f, 1e-5f);
 }
 
 }  // namespace

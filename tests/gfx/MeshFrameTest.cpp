@@ -1,5 +1,5 @@
 // D3DX meshes on the recording device: the tangent frame's options and
-// defaults, normal weighting, and compaction by OptimizeInplace.
+// defaults, normal weighting, adjacency, and compaction by OptimizeInplace.
 
 #include <gtest/gtest.h>
 
@@ -287,4 +287,49 @@ TEST_F(MeshFrameTest, CompactionDropsUnusedVerticesAndFacesNamingMissingOnes) {
     EXPECT_EQ(mesh->GetNumVertices(), 6u);
     EXPECT_EQ(mesh->GetNumFaces(), 1u);
     mesh->Release();
+}
+
+TEST_F(MeshFrameTest, AdjacencyWeldsCornersWithinEpsilonAndTakesTheFirstOfEqualEdges) {
+    const DWORD none = 0xFFFFFFFFu;
+    struct Case {
+        const char* name;
+        std::vector<V3> positions;
+        std::vector<DWORD> faces;
+        std::vector<DWORD> adjacency;
+    };
+    const Case cases[] = {
+        {"shared corners",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         {0, 1, 2, 0, 2, 3},
+         {none, none, 1, 0, none, none}},
+        // Faces of their own corners meet where the corners coincide, and
+        // within epsilon of each other.
+        {"split corners",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0.0000004f}, {0, 1, 0}},
+         {0, 1, 2, 3, 4, 5},
+         {none, none, 1, 0, none, none}},
+        {"corners apart",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0.01f}, {0, 1, 0}},
+         {0, 1, 2, 3, 4, 5},
+         {none, none, none, none, none, none}},
+        // Faces 1 and 2 both run 0 -> 2: face 0's edge 2 -> 0 borders the first.
+        {"equal edges",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, -1, 0}},
+         {0, 1, 2, 0, 2, 3, 0, 2, 4},
+         {none, none, 1, 0, none, none, 0, none, none}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Bump> vertices(c.positions.size(), Bump{});
+        for (size_t i = 0; i < c.positions.size(); ++i) {
+            vertices[i].p[0] = c.positions[i].x;
+            vertices[i].p[1] = c.positions[i].y;
+            vertices[i].p[2] = c.positions[i].z;
+        }
+        ID3DXMesh* mesh = makeMesh(vertices, c.faces);
+        ASSERT_NE(mesh, nullptr) << c.name;
+        std::vector<DWORD> adjacency(c.faces.size(), 7u);
+        ASSERT_EQ(mesh->GenerateAdjacency(1e-6f, adjacency.data()), S_OK) << c.name;
+        EXPECT_EQ(adjacency, c.adjacency) << c.name;
+        mesh->Release();
+    }
 }

@@ -69,17 +69,19 @@ bool writeObj(const char* path, const NamedList* lists, size_t count) {
         std::fprintf(f, "o %s\n", lists[l].name);
         for (const auto& mesh : lists[l].list->myMeshes) {
             std::fprintf(f, "usemtl %s\n", materialName(mesh->myMaterial));
-            for (const dwek::vc::BumpVertex& v : mesh->myVertices) {
+            const auto& soft = mesh->myMesh;
+            for (unsigned i = 0; i < soft.numVertices(); ++i) {
+                const dwek::vc::BumpVertex& v = soft.myVertices.myData[i];
                 std::fprintf(f, "v %.6f %.6f %.6f\n", v.position.x, v.position.y, -v.position.z);
                 std::fprintf(f, "vt %.6f %.6f\n", v.uv.x, -v.uv.y);
                 std::fprintf(f, "vn %.6f %.6f %.6f\n", v.normal.x, v.normal.y, -v.normal.z);
             }
-            for (size_t i = 0; i + 2 < mesh->myIndices.size(); i += 3) {
-                size_t a = base + mesh->myIndices[i], b = base + mesh->myIndices[i + 1],
-                       c = base + mesh->myIndices[i + 2];
+            const unsigned* indices = soft.indices();
+            for (unsigned t = 0; t < soft.numTriangles(); ++t) {
+                size_t a = base + indices[3 * t], b = base + indices[3 * t + 1], c = base + indices[3 * t + 2];
                 std::fprintf(f, "f %zu/%zu/%zu %zu/%zu/%zu %zu/%zu/%zu\n", a, a, a, c, c, c, b, b, b);
             }
-            base += mesh->myVertices.size();
+            base += soft.numVertices();
         }
     }
     bool ok = std::fclose(f) == 0;
@@ -186,7 +188,7 @@ int main(int argc, char** argv) {
         size_t total = 0;
         for (const NamedList& named : lists) {
             for (const auto& mesh : named.list->myMeshes) {
-                size_t tris = mesh->myIndices.size() / 3;
+                size_t tris = mesh->myMesh.numTriangles();
                 total += tris;
                 std::printf("  %-20s %-20s %zu\n", named.name, materialName(mesh->myMaterial), tris);
             }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "dxut/soft/Mesh2.h"
 #include "vc/world/BumpVertex.h"
 
 namespace zolde::world {
@@ -17,8 +15,7 @@ struct MaterialMesh {
     explicit MaterialMesh(zolde::world::Material* material) : myMaterial(material) {}
 
     zolde::world::Material* myMaterial;
-    std::vector<BumpVertex> myVertices;
-    std::vector<uint32_t> myIndices;
+    dxut::soft::Mesh2<BumpVertex> myMesh;
 };
 
 }  // namespace dwek::vc::anvil

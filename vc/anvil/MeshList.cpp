@@ -16,13 +16,35 @@ namespace {
 
 const float locFitUv[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
 
-// Divides by the length, taken in double precision; false for length 0.
+// Divides by the length, taken in double precision; false for a length that
+// is 0, infinite or not a number.
 bool locUnit(core::Vec3f& v) {
     double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
     if (!(length > 0.0) || !std::isfinite(length))
         return false;
     v = make(float(v.x / length), float(v.y / length), float(v.z / length));
     return true;
+}
+
+// A frame in the plane of the normal when the texture coordinates give none:
+// the world axis least aligned with the normal, made perpendicular to it, as
+// tangent, and tangent x normal as binormal (the handedness of the texture
+// frame on floors: +x, +z around +y).
+void locFrameFromNormal(const core::Vec3f& normal, core::Vec3f& tangent, core::Vec3f& binormal) {
+    core::Vec3f n = normal;
+    if (!locUnit(n)) {
+        tangent = make(1.0f, 0.0f, 0.0f);
+        binormal = make(0.0f, 0.0f, 1.0f);
+        return;
+    }
+    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    core::Vec3f axis = ax <= ay && ax <= az ? make(1.0f, 0.0f, 0.0f)
+                       : ay <= az           ? make(0.0f, 1.0f, 0.0f)
+                                            : make(0.0f, 0.0f, 1.0f);
+    tangent = sub(axis, scale(n, dot(axis, n)));
+    locUnit(tangent);
+    binormal = cross(tangent, n);
+    locUnit(binormal);
 }
 
 }  // namespace
@@ -39,7 +61,7 @@ MaterialMesh& MeshList::meshFor(zolde::world::Material* material) {
 size_t MeshList::triangleCount() const {
     size_t count = 0;
     for (const auto& mesh : myMeshes)
-        count += mesh->myIndices.size() / 3;
+        count += mesh->myMesh.numTriangles();
     return count;
 }
 
@@ -55,13 +77,11 @@ void MeshList::addBrush(float placeScale, const zolde::world::Brush& brush, uint
         if (!side.myVertices[0] || !side.myVertices[1] || !side.myVertices[2] || !side.myVertices[3])
             continue;
         core::Vec3f normal = rotateVector(turns, side.myNormal);
-        MaterialMesh& mesh = meshFor(material);
-        uint32_t base = uint32_t(mesh.myVertices.size());
-        BumpVertex quad[4];
+        MaterialMesh& entry = meshFor(material);
+        BumpVertex* quad = entry.myMesh.addQuad();
         for (int i = 0; i < 4; ++i) {
             const core::Vec3f& v = *side.myVertices[i];
             quad[i].position = transformPoint(turns, placeScale, point, v);
-            quad[i].normal = normal;
             if (side.myTexture.myFit) {
                 quad[i].uv.x = locFitUv[i][0];
                 quad[i].uv.y = locFitUv[i][1];
@@ -79,8 +99,8 @@ void MeshList::addBrush(float placeScale, const zolde::world::Brush& brush, uint
         float s2 = m.uv.x - k.uv.x;
         float t2 = m.uv.y - k.uv.y;
         float det = s1 * t2 - s2 * t1;
-        core::Vec3f tangent = make(0.0f, 0.0f, 0.0f);
-        core::Vec3f binormal = make(0.0f, 0.0f, 0.0f);
+        core::Vec3f tangent;
+        core::Vec3f binormal;
         bool ok = false;
         if (det != 0.0f) {
             float r = 1.0f / det;
@@ -88,23 +108,15 @@ void MeshList::addBrush(float placeScale, const zolde::world::Brush& brush, uint
             binormal = scale(sub(scale(e2, s1), scale(e1, s2)), r);
             ok = locUnit(tangent) && locUnit(binormal);
         }
-        if (!ok) {
-            // Degenerate texture coordinates: a frame from the face itself,
-            // the first edge and its perpendicular in the face plane.
-            tangent = e1;
-            if (!locUnit(tangent))
-                tangent = make(1.0f, 0.0f, 0.0f);
-            binormal = cross(normal, tangent);
-            if (!locUnit(binormal))
-                binormal = make(0.0f, 0.0f, 1.0f);
+        // Degenerate coordinates (or a face without area along one of them)
+        // would give infinities or NaN.
+        if (!ok)
+            locFrameFromNormal(normal, tangent, binormal);
+        for (int i = 0; i < 4; ++i) {
+            quad[i].normal = normal;
+            quad[i].tangent = tangent;
+            quad[i].binormal = binormal;
         }
-        for (BumpVertex& v : quad) {
-            v.tangent = tangent;
-            v.binormal = binormal;
-            mesh.myVertices.push_back(v);
-        }
-        const uint32_t indices[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        mesh.myIndices.insert(mesh.myIndices.end(), indices, indices + 6);
     }
 }
 

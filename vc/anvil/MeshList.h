@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ namespace dwek::vc::anvil {
 // One mesh per material, in order of first use.
 class MeshList {
 public:
+    // The entry of a material (by identity), appended empty when absent.
     MaterialMesh& meshFor(zolde::world::Material* material);
     // One quad per drawable side of the brush, placed by scale, turns and point.
     void addBrush(float scale, const zolde::world::Brush& brush, uint8_t turns, const core::Vec3f& point);

@@ -2,6 +2,7 @@
 
 #include "core/Vec2f.h"
 #include "core/Vec3f.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace dwek::vc {
 
@@ -12,6 +13,8 @@ struct BumpVertex {
     core::Vec3f tangent;
     core::Vec3f binormal;
     core::Vec2f uv;
+
+    static const D3DVERTEXELEMENT9 DECLARATION[];
 };
 
 static_assert(sizeof(BumpVertex) == 56, "BumpVertex is 14 floats");
