@@ -10,20 +10,14 @@
 #include "fs/FileSystem.h"
 #include "fs/ScopedRead.h"
 #include "vc/render/Adapter.h"
+#include "vc/world/BumpVertex.h"
 
 namespace dwek::vc {
 
-namespace {
+static_assert(XHardMesh::BUMP_VERTEX_SIZE == sizeof(BumpVertex));
+static_assert(XHardMesh::PLAIN_VERTEX_SIZE == sizeof(dxut::vf::posnormuv3::Vertex));
 
-// The 56-byte bump vertex: position, normal, tangent, binormal, uv.
-const D3DVERTEXELEMENT9 BUMP_DECLARATION[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    {0, 48, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    D3DDECL_END(),
-};
+namespace {
 
 void logError(const char* text) {
     core::logMessage("ERROR: %s(): %s", "dwek::vc::XHardMesh::init", text);
@@ -97,7 +91,7 @@ bool XHardMesh::init(const char* path, IDirect3DDevice9* device) {
     _log(path, data);
     const Adapter adapter(data);
     if (isBump) {
-        return dxut::HardMesh::init(adapter, BUMP_DECLARATION, FLAG_TANGENTS | FLAG_OPTIMIZE, device);
+        return dxut::HardMesh::init(adapter, BumpVertex::DECLARATION, FLAG_TANGENTS | FLAG_OPTIMIZE, device);
     }
     return dxut::HardMesh::init(adapter, dxut::vf::posnormuv3::DECLARATION, FLAG_OPTIMIZE, device);
 }
