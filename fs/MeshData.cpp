@@ -27,15 +27,24 @@ const char* MeshData::read(IRead& file) {
     myNumVertices = header[0];
     myVertexSize = header[1];
     myNumTriangles = header[2];
-    // 64-bit sizes, checked against the file before anything is allocated,
-    // so a corrupt header can neither wrap around nor ask for more memory
-    // than the file holds.
-    const std::uint64_t vertexBytes = std::uint64_t(myNumVertices) * myVertexSize;
-    const std::uint64_t indexCount = std::uint64_t(myNumTriangles) * 3;
-    const std::uint64_t indexBytes = std::uint64_t(myNumTriangles) * TRIANGLE_SIZE;
-    if (HEADER_SIZE + vertexBytes + indexBytes > file.size()) {
+    // Each block is measured against the bytes still left before anything
+    // is allocated, so a corrupt header can neither wrap a sum of sizes
+    // around nor ask for more memory than the file holds.
+    const std::uint64_t size = file.size();
+    std::uint64_t left = size > HEADER_SIZE ? size - HEADER_SIZE : 0;
+    auto take = [&left](std::uint64_t count, std::uint64_t unit) {
+        if (unit != 0 && count > left / unit) {
+            return false;
+        }
+        left -= count * unit;
+        return true;
+    };
+    if (!take(myNumVertices, myVertexSize) || !take(myNumTriangles, TRIANGLE_SIZE)) {
         return "announces more vertices or triangles than the file holds";
     }
+    const std::uint64_t vertexBytes = std::uint64_t(myNumVertices) * myVertexSize;
+    const std::uint64_t indexCount = std::uint64_t(myNumTriangles) * 3;
+    const std::uint64_t indexBytes = indexCount * sizeof(std::uint32_t);
     myVertices = new std::uint8_t[vertexBytes];
     if (!file.readExact(myVertices, vertexBytes)) {
         return "ended inside its vertices";

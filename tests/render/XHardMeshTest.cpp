@@ -114,6 +114,12 @@ TEST_F(XHardMeshTest, MalformedFilesGiveOneErrorLineAndFalse) {
          "ERROR: dwek::vc::XHardMesh::init(): o.xmesh announces more vertices or triangles than the file holds"},
         {"triangle count overflows", "q.xmesh", meshHeader(0, 32, 0xFFFFFFFFu),
          "ERROR: dwek::vc::XHardMesh::init(): q.xmesh announces more vertices or triangles than the file holds"},
+        // Its block sizes wrap 64 bits; the stride is reported, nothing is
+        // allocated.
+        {"block sizes wrap 64 bits", "s.xmesh",
+         meshHeader(0xFFFFFFF5u, 0xFFFFFFFFu, 0xFFFFFFFFu) + std::string(32, '\xFF'),
+         "ERROR: dwek::vc::XHardMesh::init(): s.xmesh had bad vertex size for xmesh! (was 4294967295, should have been "
+         "32)"},
         {"index equal to the vertex count", "i.xmesh", meshFile({{0, 0, 0}, {1, 0, 0}}, 32, {0, 1, 2}),
          "ERROR: dwek::vc::XHardMesh::init(): i.xmesh has a triangle index past its vertices"},
     };
