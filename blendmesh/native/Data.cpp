@@ -46,8 +46,18 @@ bool Data::read(const char* path) {
         return fail(path, "a count is 0");
     }
     // Every block must lie within the file before anything is allocated.
-    const std::uint64_t need = 20 + s * v + 12 * t + 24 * v * f;
-    if (need > read->size()) {
+    // Each is measured against the bytes still left, so that no product or
+    // sum of counts can wrap around and pass.
+    const std::uint64_t size = read->size();
+    std::uint64_t left = size > sizeof header ? size - sizeof header : 0;
+    auto take = [&left](std::uint64_t count, std::uint64_t unit) {
+        if (count > left / unit) {
+            return false;
+        }
+        left -= count * unit;
+        return true;
+    };
+    if (!take(v, s) || !take(t, 12) || !take(f, 24 * v)) {
         return fail(path, "the counts run past the end of the file");
     }
     std::vector<unsigned char> vertexData(static_cast<std::size_t>(s * v));

@@ -1,0 +1,182 @@
+// The asset set: member order through the first device creation, the
+// loading steps after it, and the per-mission skins.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dxut/D3DResource.h"
+#include "platform/record/RecordingDevice.h"
+#include "playerfiles/UserFolder.h"
+#include "tests/gfx/MemoryFs.h"
+#include "tests/gfx/PngBytes.h"
+#include "vc/flow/Settings.h"
+#include "vc/render/Assets.h"
+
+namespace {
+
+constexpr const char* NAME = "view/myAssets";
+
+std::string png4() {
+    const std::vector<unsigned char> bytes = gfxtest::pngOf(4, 4, std::vector<std::uint8_t>(64, 0x40));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A blend mesh file of one triangle and two frames, 8-byte vertex records.
+std::string nbm1() {
+    std::string b = "nbm1";
+    auto u32 = [&](std::uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(2);
+    u32(3);
+    u32(1);
+    u32(8);
+    b.append(24, '\0');
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        u32(i);
+    }
+    b.append(2 * 3 * 24, '\0');
+    return b;
+}
+
+// The names of the live resources under the asset set, in registry order,
+// without the set's own prefix.
+std::vector<std::string> memberResources() {
+    const std::string prefix = std::string(NAME) + "/";
+    std::vector<std::string> out;
+    for (dxut::D3DResource* r = dxut::D3DResource::head(); r; r = r->next()) {
+        const std::string name = r->myName;
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            out.push_back(name.substr(prefix.size()));
+        }
+    }
+    return out;
+}
+
+class AssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mySettings.myNoSave = true;
+        myDevice = platform::RecordingDevice::create(64, 64);
+    }
+    void TearDown() override {
+        dxut::D3DResource::cbOnDestroyDevice();
+        EXPECT_EQ(myDevice->liveResources(), 0);
+        EXPECT_EQ(myDevice->Release(), 0u);
+    }
+
+    playertest::UserFolder myFolder;
+    dwek::vc::Settings mySettings;
+    gfxtest::MemoryFs myFiles;
+    platform::RecordingDevice* myDevice = nullptr;
+};
+
+TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
+    const char* const textures[] = {
+        "ranks",        "idlebg",     "environment",        "models/J_Sentry_d", "ir", "raster", "dynamesh",
+        "trackeratlas", "ocra_world", "doorcontrol_albedo", "doorcontrol_emit"};
+    for (const char* t : textures) {
+        myFiles.myFiles[std::string(t) + ".png"] = png4();
+    }
+    dwek::vc::Assets assets(NAME, mySettings);
+    EXPECT_EQ(memberResources(), (std::vector<std::string>{
+                                     "mySound",
+                                     "myFont",
+                                     "myRankInsignia",
+                                     "mySplash",
+                                     "myEnvironment",
+                                     "mySentryAlbedo",
+                                     "myIRAlbedo",
+                                     "myRaster",
+                                     "myDynamesh",
+                                     "myTrackerAtlas",
+                                     "myWorldFont",
+                                     "myBeastAlbedo",
+                                     "myGibAlbedo",
+                                     "myDoorControlTextures/myAlbedo",
+                                     "myDoorControlTextures/myEmit",
+                                     "mySentry",
+                                     "myBeastMesh",
+                                     "myIREffect",
+                                     "myScreenEffect",
+                                     "myACEffect",
+                                     "myGuiEffect",
+                                     "myTrackerRenderer2",
+                                     "myHudIcons",
+                                 }));
+    EXPECT_TRUE(myFiles.myOpens.empty());
+
+    ASSERT_EQ(dxut::D3DResource::cbOnCreateDevice(myDevice), S_OK);
+    std::vector<std::string> wanted;
+    for (const char* t : textures) {
+        wanted.push_back(std::string(t) + ".png");
+    }
+    EXPECT_EQ(myFiles.myOpens, wanted);
+    EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
+    EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
+    EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
+    for (const dwek::vc::StandIn* s :
+         {&assets.mySound, &assets.myFont, &assets.mySentry, &assets.myIREffect, &assets.myScreenEffect,
+          &assets.myACEffect, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+        EXPECT_EQ(s->myCreations, 1) << s->myClass;
+    }
+}
+
+TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
+    struct Case {
+        const char* name;
+        bool present;
+    };
+    const Case cases[] = {{"all present", true}, {"all missing", false}};
+    for (const Case& c : cases) {
+        myFiles.myFiles.clear();
+        myFiles.myOpens.clear();
+        myFiles.myMissing.clear();
+        if (c.present) {
+            myFiles.myFiles["models/models.pcp"] = "{\r\n{\r\nstring name crate\r\n}\r\n}\r\n";
+            myFiles.myFiles["models/j_sentry.pcp"] = "{\r\n}\r\n";
+            myFiles.myFiles["models/alien.blendmesh"] = nbm1();
+        }
+        dwek::vc::Assets assets(NAME, mySettings);
+        assets.load("app/myAssets", nullptr, myDevice);
+        EXPECT_EQ(myFiles.myOpens,
+                  (std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh"}))
+            << c.name;
+        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 0u : 3u) << c.name;
+        EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
+        EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;
+        EXPECT_EQ(assets.myBeastMesh.myDeclaration != nullptr, c.present) << c.name;
+    }
+}
+
+TEST_F(AssetsTest, SkinsFollowTheSeedOnlyWithADevice) {
+    myFiles.myFiles["models/alien-01.png"] = png4();
+    myFiles.myFiles["models/bits-01.png"] = png4();
+    dwek::vc::Assets assets(NAME, mySettings);
+    // Before any device: nothing changes and nothing is opened.
+    assets.randomizeSkins(3);
+    EXPECT_TRUE(assets.myBeastAlbedo.myAsset.isEmpty());
+    EXPECT_TRUE(myFiles.myOpens.empty());
+
+    struct Case {
+        std::uint32_t seed;
+        const char* beast;
+        const char* gibs;
+        bool loads;
+    };
+    const Case cases[] = {
+        {0, "models/alien-01", "models/bits-01", true},
+        {10, "models/alien-01", "models/bits-01", true},
+        {9, "models/alien-10", "models/bits-10", false},
+        {4294967295u, "models/alien-06", "models/bits-06", false},
+    };
+    for (const Case& c : cases) {
+        assets._randomizeSkins(c.seed, myDevice);
+        EXPECT_STREQ(assets.myBeastAlbedo.myAsset.text(), c.beast) << c.seed;
+        EXPECT_STREQ(assets.myGibAlbedo.myAsset.text(), c.gibs) << c.seed;
+        EXPECT_EQ(assets.myBeastAlbedo.myTexture != nullptr, c.loads) << c.seed;
+        EXPECT_EQ(assets.myGibAlbedo.myTexture != nullptr, c.loads) << c.seed;
+    }
+}
+
+}  // namespace
