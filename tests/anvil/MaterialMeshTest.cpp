@@ -13,6 +13,7 @@
 #include "platform/record/RecordingDevice.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/gfx/RecordingFixture.h"
 #include "tests/support/LogCapture.h"
 #include "vc/anvil/MeshList.h"
 #include "vc/anvil/Transform.h"
@@ -269,27 +270,19 @@ TEST(BumpVertexTest, DeclarationDescribesTheFiftySixBytes) {
         EXPECT_EQ(f[i], 0.0f);
 }
 
-std::string png4() {
-    const std::vector<unsigned char> bytes = gfxtest::pngOf(4, 4, std::vector<std::uint8_t>(64, 0xFF));
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class ZoldeMeshTest : public ::testing::Test {
+class ZoldeMeshTest : public gfxtest::RecordingFixture {
 protected:
     void SetUp() override {
-        myDevice = platform::RecordingDevice::create(64, 64);
-        myFiles.myFiles["wall.png"] = png4();
-        myFiles.myFiles["glow.png"] = png4();
+        RecordingFixture::SetUp();
+        myFiles.myFiles["wall.png"] = gfxtest::pngFile(4, 4, 0xFF);
+        myFiles.myFiles["glow.png"] = gfxtest::pngFile(4, 4, 0xFF);
     }
     void TearDown() override {
         myMesh.clear();
         myPool.clear();
-        EXPECT_EQ(myDevice->liveResources(), 0);
-        EXPECT_EQ(myDevice->Release(), 0u);
+        RecordingFixture::TearDown();
     }
 
-    gfxtest::MemoryFs myFiles;
-    platform::RecordingDevice* myDevice = nullptr;
     dwek::vc::TexturePool myPool;
     dwek::vc::ZoldeMesh myMesh;
 };

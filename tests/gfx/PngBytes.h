@@ -22,4 +22,12 @@ inline std::vector<unsigned char> pngOf(int w, int h, const std::vector<std::uin
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
+// The bytes of a w x h PNG whose every RGBA byte is the value, as a file's
+// text.
+inline std::string pngFile(int w, int h, std::uint8_t value) {
+    const std::vector<unsigned char> bytes =
+        pngOf(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, value));
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace gfxtest

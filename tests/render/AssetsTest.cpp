@@ -18,11 +18,6 @@ namespace {
 
 constexpr const char* NAME = "view/myAssets";
 
-std::string png4() {
-    const std::vector<unsigned char> bytes = gfxtest::pngOf(4, 4, std::vector<std::uint8_t>(64, 0x40));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A blend mesh file of one triangle and two frames, 8-byte vertex records.
 std::string nbm1() {
     std::string b = "nbm1";
@@ -76,7 +71,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
         "ranks",        "idlebg",     "environment",        "models/J_Sentry_d", "ir", "raster", "dynamesh",
         "trackeratlas", "ocra_world", "doorcontrol_albedo", "doorcontrol_emit"};
     for (const char* t : textures) {
-        myFiles.myFiles[std::string(t) + ".png"] = png4();
+        myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
@@ -150,8 +145,8 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
 }
 
 TEST_F(AssetsTest, SkinsFollowTheSeedOnlyWithADevice) {
-    myFiles.myFiles["models/alien-01.png"] = png4();
-    myFiles.myFiles["models/bits-01.png"] = png4();
+    myFiles.myFiles["models/alien-01.png"] = gfxtest::pngFile(4, 4, 0x40);
+    myFiles.myFiles["models/bits-01.png"] = gfxtest::pngFile(4, 4, 0x40);
     dwek::vc::Assets assets(NAME, mySettings);
     // Before any device: nothing changes and nothing is opened.
     assets.randomizeSkins(3);

@@ -10,32 +10,22 @@
 #include "support/LogCapture.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/gfx/RecordingFixture.h"
 #include "vc/render/DoorControlTextures.h"
 
 namespace {
 
-std::string png() {
-    const std::vector<unsigned char> bytes = gfxtest::pngOf(2, 2, std::vector<std::uint8_t>(16, 0xFF));
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class DoorControlTexturesTest : public ::testing::Test {
+class DoorControlTexturesTest : public gfxtest::RecordingFixture {
 protected:
-    void SetUp() override { myDevice = platform::RecordingDevice::create(640, 480); }
-    void TearDown() override {
-        EXPECT_EQ(myDevice->liveResources(), 0);
-        EXPECT_EQ(myDevice->Release(), 0u);
-    }
-    gfxtest::MemoryFs myFiles;
-    platform::RecordingDevice* myDevice = nullptr;
+    DoorControlTexturesTest() : RecordingFixture(640, 480) {}
 };
 
 }  // namespace
 
 TEST_F(DoorControlTexturesTest, BothAtlasesLoadWithTheDeviceUnderTheOwnersName) {
-    myFiles.myFiles["doorcontrol_albedo.png"] = png();
+    myFiles.myFiles["doorcontrol_albedo.png"] = gfxtest::pngFile(2, 2, 0xFF);
     myFiles.myFiles["doorcontrol_emit.tga"] = "not read: the png comes first";
-    myFiles.myFiles["doorcontrol_emit.png"] = png();
+    myFiles.myFiles["doorcontrol_emit.png"] = gfxtest::pngFile(2, 2, 0xFF);
     dwek::vc::DoorControlTextures textures("assets/myDoorControlTextures");
     EXPECT_STREQ(textures.myAlbedo.myName, "assets/myDoorControlTextures/myAlbedo");
     EXPECT_STREQ(textures.myEmit.myName, "assets/myDoorControlTextures/myEmit");
@@ -66,7 +56,7 @@ TEST_F(DoorControlTexturesTest, AMissingAtlasFailsTheDeviceCreation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         myFiles.myFiles.clear();
-        myFiles.myFiles[c.present] = png();
+        myFiles.myFiles[c.present] = gfxtest::pngFile(2, 2, 0xFF);
         dwektest::LogCapture log;
         {
             dwek::vc::DoorControlTextures textures("doors");

@@ -9,6 +9,7 @@
 
 #include "platform/record/RecordingDevice.h"
 #include "support/LogCapture.h"
+#include "tests/gfx/RecordingFixture.h"
 #include "vc/render/MeshKit.h"
 
 namespace {
@@ -47,14 +48,9 @@ bool sameElements(const std::vector<D3DVERTEXELEMENT9>& a, const std::vector<D3D
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(D3DVERTEXELEMENT9)) == 0;
 }
 
-class MeshKitTest : public ::testing::Test {
+class MeshKitTest : public gfxtest::RecordingFixture {
 protected:
-    void SetUp() override { myDevice = platform::RecordingDevice::create(640, 480); }
-    void TearDown() override {
-        EXPECT_EQ(myDevice->liveResources(), 0);
-        EXPECT_EQ(myDevice->Release(), 0u);
-    }
-    platform::RecordingDevice* myDevice = nullptr;
+    MeshKitTest() : RecordingFixture(640, 480) {}
 };
 
 using XKit = dwek::vc::MeshKit<dwek::vc::XSoftMesh, dxut::vf::posnormuv3::Vertex>;

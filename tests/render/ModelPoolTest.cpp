@@ -9,6 +9,7 @@
 #include "platform/record/RecordingDevice.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/gfx/RecordingFixture.h"
 #include "tests/render/MeshFileWriter.h"
 #include "tests/support/LogCapture.h"
 #include "vc/render/ModelPool.h"
@@ -27,15 +28,10 @@ std::string lines(std::initializer_list<const char*> text) {
     return s;
 }
 
-std::string png4() {
-    const std::vector<unsigned char> bytes = gfxtest::pngOf(4, 4, std::vector<std::uint8_t>(64, 0x80));
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class ModelPoolTest : public ::testing::Test {
+class ModelPoolTest : public gfxtest::RecordingFixture {
 protected:
     void SetUp() override {
-        myDevice = platform::RecordingDevice::create(64, 64);
+        RecordingFixture::SetUp();
         myFiles.myFiles[ModelPool::SOURCE] = lines({
             "{",
             "{",
@@ -79,19 +75,16 @@ protected:
         myFiles.myFiles["models/other.xmesh"] =
             rendertest::meshFile({{0, 0, 0}, {9, 0, 0}, {0, 9, 0}, {9, 9, 0}}, 32, {0, 1, 2, 1, 3, 2});
         myFiles.myFiles["models/broken.xmesh"] = rendertest::meshFile({{0, 0, 0}}, 56, {0, 0, 0});
-        myFiles.myFiles["models/crate_e.png"] = png4();
-        myFiles.myFiles["models/crate_n.png"] = png4();
+        myFiles.myFiles["models/crate_e.png"] = gfxtest::pngFile(4, 4, 0x80);
+        myFiles.myFiles["models/crate_n.png"] = gfxtest::pngFile(4, 4, 0x80);
         ASSERT_TRUE(myModels.myBlock.load(ModelPool::SOURCE));
     }
     void TearDown() override {
         myModels.clear();
         myTextures.clear();
-        EXPECT_EQ(myDevice->liveResources(), 0);
-        EXPECT_EQ(myDevice->Release(), 0u);
+        RecordingFixture::TearDown();
     }
 
-    gfxtest::MemoryFs myFiles;
-    platform::RecordingDevice* myDevice = nullptr;
     dwek::vc::TexturePool myTextures;
     ModelPool myModels;
 };

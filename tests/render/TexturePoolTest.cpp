@@ -9,31 +9,24 @@
 #include "platform/record/RecordingDevice.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/gfx/RecordingFixture.h"
 #include "tests/support/LogCapture.h"
 #include "vc/render/TexturePool.h"
 
 namespace {
 
-std::string png4() {
-    const std::vector<unsigned char> bytes = gfxtest::pngOf(4, 4, std::vector<std::uint8_t>(64, 0xFF));
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class TexturePoolTest : public ::testing::Test {
+class TexturePoolTest : public gfxtest::RecordingFixture {
 protected:
     void SetUp() override {
-        myDevice = platform::RecordingDevice::create(64, 64);
-        myFiles.myFiles["wall.png"] = png4();
-        myFiles.myFiles["floor.png"] = png4();
+        RecordingFixture::SetUp();
+        myFiles.myFiles["wall.png"] = gfxtest::pngFile(4, 4, 0xFF);
+        myFiles.myFiles["floor.png"] = gfxtest::pngFile(4, 4, 0xFF);
     }
     void TearDown() override {
         myPool.clear();
-        EXPECT_EQ(myDevice->liveResources(), 0);
-        EXPECT_EQ(myDevice->Release(), 0u);
+        RecordingFixture::TearDown();
     }
 
-    gfxtest::MemoryFs myFiles;
-    platform::RecordingDevice* myDevice = nullptr;
     dwek::vc::TexturePool myPool;
 };
 

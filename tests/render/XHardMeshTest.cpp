@@ -11,6 +11,7 @@
 
 #include "platform/record/RecordingDevice.h"
 #include "tests/gfx/MemoryFs.h"
+#include "tests/gfx/RecordingFixture.h"
 #include "tests/render/MeshFileWriter.h"
 #include "tests/support/LogCapture.h"
 #include "vc/render/XHardMesh.h"
@@ -20,17 +21,7 @@ using rendertest::meshHeader;
 
 namespace {
 
-class XHardMeshTest : public ::testing::Test {
-protected:
-    void SetUp() override { myDevice = platform::RecordingDevice::create(64, 64); }
-    void TearDown() override {
-        EXPECT_EQ(myDevice->liveResources(), 0);
-        EXPECT_EQ(myDevice->Release(), 0u);
-    }
-
-    gfxtest::MemoryFs myFiles;
-    platform::RecordingDevice* myDevice = nullptr;
-};
+class XHardMeshTest : public gfxtest::RecordingFixture {};
 
 TEST_F(XHardMeshTest, BoundsAreTheBoxOfTheVertices) {
     struct Case {
