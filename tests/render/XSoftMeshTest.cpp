@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vc/render/Camera.h"
 #include "vc/render/XSoftMesh.h"
 
 namespace {
@@ -106,6 +107,12 @@ TEST(XSoftMeshTest, ABillboardRollsInItsPlaneAndTurnsWithTheView) {
         const float rs = std::sin(c.angle);
         const core::Vec3f expected = c.view.right() * (rc * -h + rs * -h) + c.view.up() * (rc * -h - rs * -h) + centre;
         expectNear(positionOf(vertices(mesh)[0]), expected, "first corner");
+        // A camera of that orientation gives the same quad.
+        dwek::vc::CullStats stats;
+        const dwek::vc::Camera camera({0, 0, 0}, {4.0f / 3.0f, 1.0f, 100.0f, 1.0f}, c.view, stats);
+        dwek::vc::XSoftMesh throughCamera;
+        throughCamera.addBillboard(2 * h, centre, camera, c.angle, UV);
+        EXPECT_EQ(std::memcmp(throughCamera.vertices(), mesh.vertices(), 4 * sizeof(Vertex)), 0);
     }
 }
 

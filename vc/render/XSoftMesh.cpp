@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Geometry.h"
+#include "vc/render/Camera.h"
 
 namespace dwek::vc {
 
@@ -45,6 +46,11 @@ const QuarterTurns& quarterTurns() {
 }
 
 }  // namespace
+
+void XSoftMesh::addBillboard(float size, const core::Vec3f& centre, const Camera& camera, float angle,
+                             const float uv[4]) {
+    addBillboard(size, centre, camera.orientation(), angle, uv);
+}
 
 void XSoftMesh::addBillboard(float size, const core::Vec3f& centre, const core::PitchYaw& view, float angle,
                              const float uv[4]) {

@@ -12,6 +12,8 @@
 
 namespace dwek::vc {
 
+class Camera;
+
 class XSoftMesh : public dxut::soft::Mesh2<dxut::vf::posnormuv3::Vertex> {
 public:
     // The plain quad of the growable mesh stays callable beside the panel
@@ -21,6 +23,7 @@ public:
     // A size x size square around the centre, rolled by angle in its own
     // plane and turned like the view (pitch, then yaw); its normals face the
     // viewer. uv is {uMin, vMin, uMax, vMax}.
+    void addBillboard(float size, const core::Vec3f& centre, const Camera& camera, float angle, const float uv[4]);
     void addBillboard(float size, const core::Vec3f& centre, const core::PitchYaw& view, float angle,
                       const float uv[4]);
     // A flat ribbon from a to b, halfWidth to each side, turned towards the
