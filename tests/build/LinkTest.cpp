@@ -98,9 +98,16 @@ struct Program {
 };
 
 const Program PROGRAMS[] = {
-    {"tools/dwek-md5", false},     {"tools/dwek-ship", false},    {"tools/dwek-sim", false},
-    {"tools/dwek-qafpack", false}, {"tools/dwek-splash", false},  {"tests/fuzz/replay_Archive", false},
-    {"tools/dwek-level", true},    {"tools/dwek-worldgen", true}, {"dwek", true},
+    {"tools/dwek-md5", false},
+    {"tools/dwek-ship", false},
+    {"tools/dwek-sim", false},
+    {"tools/dwek-qafpack", false},
+    {"tools/dwek-splash", false},
+    {"tools/dwek-fontgen", false},
+    {"tests/fuzz/replay_Archive", false},
+    {"tools/dwek-level", true},
+    {"tools/dwek-worldgen", true},
+    {"dwek", true},
 };
 
 }  // namespace

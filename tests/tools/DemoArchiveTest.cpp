@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "fs/FileSystem.h"
 #include "fs/Tga24.h"
 #include "qaf/Factory.h"
+#include "tests/support/Command.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -20,6 +23,25 @@ TEST(DemoArchive, MountsAndServesTheSplash) {
     EXPECT_EQ(splash->myWidth * 3 % 4, 0u);
     EXPECT_TRUE(fs::locImpl->myMissing.empty());
     fs::releaseImpl();
+}
+
+// Packing the build's generated files again, under the archive's own stamp,
+// gives the build's archive byte for byte.
+TEST(DemoArchive, PacksToTheSameBytesAgain) {
+    const std::string archive = testsupport::readFile(std::string(DWEK_BINARY_DIR) + "/dwek_demo.qaf");
+    ASSERT_GE(archive.size(), 12u);
+    std::uint32_t stamp = 0;
+    for (int i = 3; i >= 0; --i) {
+        stamp = (stamp << 8) | static_cast<unsigned char>(archive[4 + i]);
+    }
+    testsupport::TempDir dir;
+    const std::string again = dir.file("again.qaf");
+    const std::string s = std::to_string(stamp);
+    const testsupport::CommandRun r =
+        testsupport::runCommand(std::string("'") + DWEK_BINARY_DIR + "/tools/dwek-qafpack' -o '" + again + "' --time " +
+                                s + " --mtime " + s + " --list '" + DWEK_BINARY_DIR + "/dwek_demo.list' 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(testsupport::readFile(again) == archive);
 }
 
 }  // namespace
