@@ -4,6 +4,7 @@
 #include "model/Breaches.h"
 #include "model/Seeker.h"
 #include "model/State.h"
+#include "platform/audio/Mixer.h"
 #include "sound/Bank.h"
 #include "sound/Conversions.h"
 #include "sound/System.h"
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 using audiotest::AudioTest;
 using audiotest::probe;
@@ -149,6 +153,53 @@ TEST_F(AdrenalineTest, InactiveStopsEveryLayerAndRestartsThemFromTheBeginning) {
         const audiotest::VoiceState voice = probe(layer.myBank->voice(0));
         EXPECT_TRUE(voice.playing);
         EXPECT_EQ(0u, voice.cursor);
+    }
+}
+
+TEST_F(AdrenalineTest, MixedOutputFollowsTheThreat) {
+    loadLayers();
+    // The loudest sample of one rendered block.
+    auto peak = [this] {
+        std::vector<std::int16_t> out(1024 * 2);
+        mixer->render(out.data(), 1024);
+        int loudest = 0;
+        for (std::int16_t v : out) {
+            loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+        }
+        return loudest;
+    };
+    music.update(true, 1.0f);  // no threat: every layer at volume 0
+    EXPECT_EQ(0, peak());
+    music.myTarget = 0.25f;  // two layers
+    music.update(true, 1.0f);
+    const int two = peak();
+    EXPECT_GT(two, 0);
+    music.myTarget = 1.0f;
+    music.update(true, 1.0f);
+    EXPECT_GT(peak(), two);
+    music.update(false, 1.0f);
+    EXPECT_EQ(0, peak());
+}
+
+TEST_F(AdrenalineTest, WildLevelsStillGiveEveryLayerALevel) {
+    loadLayers();
+    struct Case {
+        float target;
+        float first;
+        float last;
+    };
+    const Case cases[] = {{1.0e30f, 1.0f, 1.0f},
+                          {2.0f, 1.0f, 1.0f},
+                          {1.0f, 1.0f, 1.0f},
+                          {-3.0f, 0.0f, 0.0f},
+                          {std::nanf(""), 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        music.myTarget = c.target;
+        music.myCurrent = c.target;
+        music.update(true, 1.0f);
+        EXPECT_EQ(c.first, music.myLayers[0].myLevel) << c.target;
+        EXPECT_EQ(c.last, music.myLayers[Adrenaline::LAYERS - 1].myLevel) << c.target;
+        EXPECT_TRUE(music.myLayers[Adrenaline::LAYERS - 1].myBank->isPlaying()) << c.target;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "sound/System.h"
 #include "sound/Voice.h"
 
+#include <algorithm>
+
 namespace dwek::vc {
 
 constant::Float Adrenaline::LERP_SPEED("LERP_SPEED", constant::unit::UNITS_PER_SEC, 0.25f,
@@ -62,7 +64,10 @@ void Adrenaline::update(bool active, float musicVolume) {
         }
         return;
     }
-    const float scaled = myCurrent * static_cast<float>(LAYERS);
+    // Held to the layers' range, so a wild level (a tunable set far out, or
+    // not a number) still gives every layer a defined level.
+    float scaled = myCurrent * static_cast<float>(LAYERS);
+    scaled = scaled > 0.0f ? std::min(scaled, static_cast<float>(LAYERS)) : 0.0f;
     const float whole = static_cast<float>(static_cast<int>(scaled));
     for (std::uint32_t i = 0; i < LAYERS; ++i) {
         Layer& layer = myLayers[i];
