@@ -79,6 +79,12 @@ TEST_F(AnnixTest, CuesPlayOnTheirFramesOverTheCountdown) {
         EXPECT_EQ(expected[i].slot, starts[i].slot) << "cue " << i;
     }
     EXPECT_EQ(Annix::CUE_COUNT, annix.myNext);
+
+    // At 145 s of model time the hum is at half volume and 2.75 x 44100 Hz.
+    state.myTick = 8700;
+    frame();
+    EXPECT_EQ(sound::toMillibels(0.5f), probeSlot(slot::REACTOR).volume);
+    EXPECT_EQ(121275u, probeSlot(slot::REACTOR).frequency);
 }
 
 TEST_F(AnnixTest, CuesDueTogetherFollowOnePerFrame) {
