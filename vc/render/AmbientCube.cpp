@@ -1,24 +1,12 @@
 #include "vc/render/AmbientCube.h"
 
-#include <cstdio>
-
+#include "dxut/ResourceName.h"
 #include "model/Grid.h"
 #include "vc/render/LightVolume.h"
 
 namespace dwek::vc {
 
-namespace {
-
-struct MemberName {
-    MemberName(const char* owner, const char* member) {
-        std::snprintf(myText, sizeof myText, "%s/%s", owner ? owner : "", member);
-    }
-    char myText[256];
-};
-
-}  // namespace
-
-AmbientCube::AmbientCube(const char* name) : myTextures(MemberName(name, "myTextures").myText) {}
+AmbientCube::AmbientCube(const char* name) : myTextures(dxut::ResourceName(name, "myTextures").myText) {}
 
 void AmbientCube::gatherLights(const model::Grid& grid) {
     if (!myLights.empty()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "blendmesh/native/Data.h"
+#include "dxut/ResourceName.h"
 #include "pcp/Block.h"
 #include "shell/Shell.h"
 
@@ -10,42 +11,34 @@ namespace dwek::vc {
 
 namespace {
 
-// "<owner>/<member>" in a resource-name buffer.
-struct MemberName {
-    MemberName(const char* owner, const char* member) {
-        std::snprintf(myText, sizeof myText, "%s/%s", owner ? owner : "", member);
-    }
-    char myText[256];
-};
-
 constexpr const char* SENTRY_PARTS = "models/j_sentry.pcp";
 constexpr const char* BEAST_MESH = "models/alien.blendmesh";
 
 }  // namespace
 
 Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
-    : mySound(MemberName(name, "mySound").myText, "dwek::vc::Sound"),
-      myFont(MemberName(name, "myFont").myText, "dwek::vc::FontFixed"),
-      myRankInsignia(MemberName(name, "myRankInsignia").myText, "ranks"),
-      mySplash(MemberName(name, "mySplash").myText, "idlebg"),
-      myEnvironment(MemberName(name, "myEnvironment").myText, "environment"),
-      mySentryAlbedo(MemberName(name, "mySentryAlbedo").myText, "models/J_Sentry_d"),
-      myIRAlbedo(MemberName(name, "myIRAlbedo").myText, "ir"),
-      myRaster(MemberName(name, "myRaster").myText, "raster"),
-      myDynamesh(MemberName(name, "myDynamesh").myText, "dynamesh"),
-      myTrackerAtlas(MemberName(name, "myTrackerAtlas").myText, "trackeratlas"),
-      myWorldFont(MemberName(name, "myWorldFont").myText, "ocra_world"),
-      myBeastAlbedo(MemberName(name, "myBeastAlbedo").myText, nullptr),
-      myGibAlbedo(MemberName(name, "myGibAlbedo").myText, nullptr),
-      myDoorControlTextures(MemberName(name, "myDoorControlTextures").myText),
-      mySentry(MemberName(name, "mySentry").myText, "dwek::vc::SentryModel"),
-      myBeastMesh(MemberName(name, "myBeastMesh").myText),
-      myIREffect(MemberName(name, "myIREffect").myText, "dwek::vc::IREffect"),
-      myScreenEffect(MemberName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
-      myACEffect(MemberName(name, "myACEffect").myText, "dwek::vc::ACEffect"),
-      myGuiEffect(MemberName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
-      myTrackerRenderer2(MemberName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
-      myHudIcons(MemberName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
+    : mySound(dxut::ResourceName(name, "mySound").myText, "dwek::vc::Sound"),
+      myFont(dxut::ResourceName(name, "myFont").myText, "dwek::vc::FontFixed"),
+      myRankInsignia(dxut::ResourceName(name, "myRankInsignia").myText, "ranks"),
+      mySplash(dxut::ResourceName(name, "mySplash").myText, "idlebg"),
+      myEnvironment(dxut::ResourceName(name, "myEnvironment").myText, "environment"),
+      mySentryAlbedo(dxut::ResourceName(name, "mySentryAlbedo").myText, "models/J_Sentry_d"),
+      myIRAlbedo(dxut::ResourceName(name, "myIRAlbedo").myText, "ir"),
+      myRaster(dxut::ResourceName(name, "myRaster").myText, "raster"),
+      myDynamesh(dxut::ResourceName(name, "myDynamesh").myText, "dynamesh"),
+      myTrackerAtlas(dxut::ResourceName(name, "myTrackerAtlas").myText, "trackeratlas"),
+      myWorldFont(dxut::ResourceName(name, "myWorldFont").myText, "ocra_world"),
+      myBeastAlbedo(dxut::ResourceName(name, "myBeastAlbedo").myText, nullptr),
+      myGibAlbedo(dxut::ResourceName(name, "myGibAlbedo").myText, nullptr),
+      myDoorControlTextures(dxut::ResourceName(name, "myDoorControlTextures").myText),
+      mySentry(dxut::ResourceName(name, "mySentry").myText, "dwek::vc::SentryModel"),
+      myBeastMesh(dxut::ResourceName(name, "myBeastMesh").myText),
+      myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
+      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
+      myACEffect(dxut::ResourceName(name, "myACEffect").myText, "dwek::vc::ACEffect"),
+      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
+      myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
+      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
 
 void Assets::load([[maybe_unused]] const char* name, [[maybe_unused]] HWND window, IDirect3DDevice9* device) {
     // A missing table is recorded by the file system; the start-up check

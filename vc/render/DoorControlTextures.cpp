@@ -1,23 +1,11 @@
 #include "vc/render/DoorControlTextures.h"
 
-#include <cstdio>
+#include "dxut/ResourceName.h"
 
 namespace dwek::vc {
 
-namespace {
-
-// "<owner>/<member>" in a resource-name buffer.
-struct MemberName {
-    MemberName(const char* owner, const char* member) {
-        std::snprintf(myText, sizeof myText, "%s/%s", owner ? owner : "", member);
-    }
-    char myText[256];
-};
-
-}  // namespace
-
 DoorControlTextures::DoorControlTextures(const char* name)
-    : myAlbedo(MemberName(name, "myAlbedo").myText, "doorcontrol_albedo"),
-      myEmit(MemberName(name, "myEmit").myText, "doorcontrol_emit") {}
+    : myAlbedo(dxut::ResourceName(name, "myAlbedo").myText, "doorcontrol_albedo"),
+      myEmit(dxut::ResourceName(name, "myEmit").myText, "doorcontrol_emit") {}
 
 }  // namespace dwek::vc
