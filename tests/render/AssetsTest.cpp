@@ -11,6 +11,7 @@
 #include "playerfiles/UserFolder.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/render/MeshFileWriter.h"
 #include "vc/flow/Settings.h"
 #include "vc/render/Assets.h"
 
@@ -90,7 +91,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
                                      "myGibAlbedo",
                                      "myDoorControlTextures/myAlbedo",
                                      "myDoorControlTextures/myEmit",
-                                     "mySentry",
+                                     "mySentry/myAlbedo",
                                      "myBeastMesh",
                                      "myIREffect",
                                      "myScreenEffect",
@@ -106,13 +107,16 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* t : textures) {
         wanted.push_back(std::string(t) + ".png");
     }
+    // The sentry model's own copy of its albedo, after the door controls.
+    wanted.push_back("models/J_Sentry_d.png");
     EXPECT_EQ(myFiles.myOpens, wanted);
     EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
     EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
+    EXPECT_NE(assets.mySentry.myTexture, nullptr);
     for (const dwek::vc::StandIn* s :
-         {&assets.mySound, &assets.myFont, &assets.mySentry, &assets.myIREffect, &assets.myScreenEffect,
-          &assets.myACEffect, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+         {&assets.mySound, &assets.myFont, &assets.myIREffect, &assets.myScreenEffect, &assets.myACEffect,
+          &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
@@ -129,14 +133,24 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
         myFiles.myMissing.clear();
         if (c.present) {
             myFiles.myFiles["models/models.pcp"] = "{\r\n{\r\nstring name crate\r\n}\r\n}\r\n";
-            myFiles.myFiles["models/j_sentry.pcp"] = "{\r\n}\r\n";
+            myFiles.myFiles["models/j_sentry.pcp"] =
+                "{\r\nstring mesh models/base.mesh\r\npart {\r\nstring mesh models/yaw.mesh\r\n}\r\n}\r\n";
+            for (const char* mesh : {"models/base.mesh", "models/yaw.mesh"}) {
+                myFiles.myFiles[mesh] = rendertest::meshFile({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 32, {0, 1, 2});
+            }
             myFiles.myFiles["models/alien.blendmesh"] = nbm1();
         }
         dwek::vc::Assets assets(NAME, mySettings);
         assets.load("app/myAssets", nullptr, myDevice);
-        EXPECT_EQ(myFiles.myOpens,
-                  (std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh"}))
-            << c.name;
+        const std::vector<std::string> opens =
+            c.present ? std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/base.mesh",
+                                                 "models/yaw.mesh", "models/alien.blendmesh"}
+                      : std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh"};
+        EXPECT_EQ(myFiles.myOpens, opens) << c.name;
+        EXPECT_EQ(assets.mySentry.myParts.size(), c.present ? 2u : 0u) << c.name;
+        for (const auto& part : assets.mySentry.myParts) {
+            EXPECT_STREQ(part->mesh.myName, "app/myAssets/mySentry/myMesh") << c.name;
+        }
         EXPECT_EQ(myFiles.myMissing.size(), c.present ? 0u : 3u) << c.name;
         EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;

@@ -31,7 +31,7 @@ Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
       myBeastAlbedo(dxut::ResourceName(name, "myBeastAlbedo").myText, nullptr),
       myGibAlbedo(dxut::ResourceName(name, "myGibAlbedo").myText, nullptr),
       myDoorControlTextures(dxut::ResourceName(name, "myDoorControlTextures").myText),
-      mySentry(dxut::ResourceName(name, "mySentry").myText, "dwek::vc::SentryModel"),
+      mySentry(dxut::ResourceName(name, "mySentry").myText),
       myBeastMesh(dxut::ResourceName(name, "myBeastMesh").myText),
       myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
       myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
@@ -40,15 +40,16 @@ Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
       myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
 
-void Assets::load([[maybe_unused]] const char* name, [[maybe_unused]] HWND window, IDirect3DDevice9* device) {
+void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevice9* device) {
     // A missing table is recorded by the file system; the start-up check
     // acts on it.
     myModelPool.myBlock.load(ModelPool::SOURCE);
     {
-        // Read (and recorded when missing) now; its parts go to the sentry
-        // model, under "<name>/mySentry", once that model is in the game.
+        // A missing or malformed file leaves the sentries without parts.
         pcp::Block sentry;
-        sentry.load(SENTRY_PARTS);
+        if (sentry.load(SENTRY_PARTS)) {
+            mySentry._loadPart(dxut::ResourceName(name, "mySentry").myText, sentry, device);
+        }
     }
     _loadBeastMesh(device);
     // Then, in this order: the screen effect's screen quad, the sound

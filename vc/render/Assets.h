@@ -12,6 +12,7 @@
 #include "vc/render/DoorControlTextures.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
+#include "vc/render/SentryModel.h"
 #include "vc/render/StandIn.h"
 #include "vc/render/TexturePool.h"
 
@@ -50,7 +51,7 @@ public:
     dxut::Texture myBeastAlbedo;
     dxut::Texture myGibAlbedo;
     DoorControlTextures myDoorControlTextures;
-    StandIn mySentry;
+    SentryModel mySentry;
     blendmesh::MeshUV1 myBeastMesh;
     StandIn myIREffect;
     StandIn myScreenEffect;
