@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/common/ImageFile.h"
+
 namespace fontgen {
 
 namespace {
@@ -200,39 +202,6 @@ Image blankAtlas(int w, int h, bool white) {
     return image;
 }
 
-void put32(std::string& s, std::uint32_t v) {
-    for (int i = 3; i >= 0; --i) {
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
-}
-
-std::uint32_t crc32(const std::string& data, std::size_t from) {
-    static const std::array<std::uint32_t, 256> TABLE = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < data.size(); ++i) {
-        c = TABLE[(c ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void chunk(std::string& png, const char* type, const std::string& body) {
-    put32(png, static_cast<std::uint32_t>(body.size()));
-    const std::size_t start = png.size();
-    png.append(type, 4);
-    png += body;
-    put32(png, crc32(png, start));
-}
-
 }  // namespace
 
 bool render(const std::string& fontPath, int w, int h, Atlases& out, std::string& error) {
@@ -345,68 +314,11 @@ bool render(const std::string& fontPath, int w, int h, Atlases& out, std::string
 }
 
 std::string tgaFile(const Image& image) {
-    std::string tga(18, '\0');
-    tga[2] = 2;  // uncompressed true colour
-    tga[12] = static_cast<char>(image.width & 0xFF);
-    tga[13] = static_cast<char>(image.width >> 8);
-    tga[14] = static_cast<char>(image.height & 0xFF);
-    tga[15] = static_cast<char>(image.height >> 8);
-    tga[16] = 32;
-    tga[17] = 8;  // eight alpha bits, rows bottom first
-    tga.reserve(tga.size() + image.rgba.size());
-    for (int fileRow = 0; fileRow < image.height; ++fileRow) {
-        const int y = image.height - 1 - fileRow;
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            tga.push_back(static_cast<char>(p[2]));
-            tga.push_back(static_cast<char>(p[1]));
-            tga.push_back(static_cast<char>(p[0]));
-            tga.push_back(static_cast<char>(p[3]));
-        }
-    }
-    return tga;
+    return dwek::tools::tgaBytes(image.width, image.height, image.rgba);
 }
 
 std::string pngFile(const Image& image) {
-    std::string raw;
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back('\0');  // no filter
-        raw.append(reinterpret_cast<const char*>(&image.rgba[y * rowBytes]), rowBytes);
-    }
-    // A zlib stream of stored blocks.
-    std::string z = "\x78\x01";
-    for (std::size_t at = 0; at < raw.size() || at == 0;) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        const bool last = at + n == raw.size();
-        z.push_back(last ? '\1' : '\0');
-        z.push_back(static_cast<char>(n & 0xFF));
-        z.push_back(static_cast<char>(n >> 8));
-        z.push_back(static_cast<char>(~n & 0xFF));
-        z.push_back(static_cast<char>((~n >> 8) & 0xFF));
-        z.append(raw, at, n);
-        at += n;
-        if (last) {
-            break;
-        }
-    }
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    put32(z, (b << 16) | a);
-
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    put32(header, static_cast<std::uint32_t>(image.width));
-    put32(header, static_cast<std::uint32_t>(image.height));
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", "");
-    return png;
+    return dwek::tools::pngBytes(image.width, image.height, image.rgba);
 }
 
 Image preview(const Image& atlas, int zoom, bool additive) {

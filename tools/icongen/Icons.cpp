@@ -7,6 +7,7 @@
 
 #include "core/Vec4f.h"
 #include "persist/TextContext.h"
+#include "tools/common/ImageFile.h"
 
 namespace icongen {
 
@@ -662,87 +663,11 @@ std::string uvFile(const std::vector<Rect>& rects, int width, int height) {
 }
 
 std::string tgaFile(const Image& image) {
-    std::string tga(18, '\0');
-    tga[2] = 2;  // uncompressed true colour
-    tga[12] = static_cast<char>(image.width & 0xFF);
-    tga[13] = static_cast<char>(image.width >> 8);
-    tga[14] = static_cast<char>(image.height & 0xFF);
-    tga[15] = static_cast<char>(image.height >> 8);
-    tga[16] = 32;
-    tga[17] = 8;  // eight alpha bits, rows bottom first
-    for (int row = image.height - 1; row >= 0; --row) {
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = image.at(x, row);
-            const char bgra[4] = {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0]),
-                                  static_cast<char>(p[3])};
-            tga.append(bgra, 4);
-        }
-    }
-    return tga;
+    return dwek::tools::tgaBytes(image.width, image.height, image.rgba);
 }
-
-namespace {
-
-void put32(std::string& s, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        s.push_back(static_cast<char>((v >> shift) & 0xFF));
-    }
-}
-
-std::uint32_t crc(const std::string& bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) {
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void chunk(std::string& png, const char* type, const std::string& data) {
-    put32(png, static_cast<std::uint32_t>(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    png += body;
-    put32(png, crc(body));
-}
-
-}  // namespace
 
 std::string pngFile(const Image& image) {
-    std::string raw;
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back('\0');
-        raw.append(reinterpret_cast<const char*>(image.at(0, y)), rowBytes);
-    }
-    std::string z = "\x78\x01";  // zlib stream of stored blocks
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        const bool last = at + n == raw.size();
-        const char head[5] = {last ? '\1' : '\0', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8),
-                              static_cast<char>(~n & 0xFF), static_cast<char>((~n >> 8) & 0xFF)};
-        z.append(head, 5);
-        z.append(raw, at, n);
-        at += n;
-    } while (at < raw.size());
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (unsigned char ch : raw) {
-        a = (a + ch) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    put32(z, (b << 16) | a);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    put32(header, static_cast<std::uint32_t>(image.width));
-    put32(header, static_cast<std::uint32_t>(image.height));
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", "");
-    return png;
+    return dwek::tools::pngBytes(image.width, image.height, image.rgba);
 }
 
 Image preview(const Image& atlas, const Image* glow, int zoom) {
