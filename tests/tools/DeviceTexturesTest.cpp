@@ -220,8 +220,9 @@ TEST_F(DeviceTextures, DoorPanelCellsShowTheirStateInsideTheirCell) {
                 const int l = emit.light(c.column * cw + x, c.row * ch + y);
                 texels.push_back(l);
                 lit += l > 150;
-                // Filtering at a cell's edge must not bleed a neighbour's light.
-                onRim += l > 0 && (x < 2 || y < 2 || x >= cw - 2 || y >= ch - 2);
+                // A symbol stays on its own panel, well off the cell's edges,
+                // so neither filtering nor a neighbour's frame shows it.
+                onRim += l > 0 && (x < 4 || y < 8 || x >= cw - 4 || y >= ch - 8);
             }
         }
         EXPECT_GT(lit, 100);

@@ -478,14 +478,19 @@ void doorSymbol(Image& emit, int ox, int oy, DoorState state, int frame) {
         line(emit, cx + 14, cy - 20, cx - 14, cy + 20, 4, red);
         break;
     case DoorState::Moving:
-        // Chevrons that scroll one step per frame between two bars.
-        for (int k = -1; k < 5; ++k) {
+        // Chevrons that scroll a quarter of their spacing per frame between
+        // two bars, clipped to a window so that the four frames loop.
+        for (int k = -1; k < 6; ++k) {
             const float y = oy + 24.0f + k * 14 + frame * 3.5f;
-            if (y < oy + s.y0 + 4 || y > oy + s.y1 - 8) {
-                continue;
-            }
             line(emit, cx - 12, y, cx, y + 8, 3, yellow);
             line(emit, cx + 12, y, cx, y + 8, 3, yellow);
+        }
+        for (int y = oy; y < oy + DOOR_CELL_H; ++y) {
+            for (int x = ox + 17; x < ox + 47; ++x) {
+                if (y < oy + 24 || y >= oy + 76) {
+                    put(emit, x, y, {0, 0, 0});
+                }
+            }
         }
         rect(emit, ox + 12, oy + 22, ox + 16, oy + 78, scaled(yellow, 0.6f));
         rect(emit, ox + 48, oy + 22, ox + 52, oy + 78, scaled(yellow, 0.6f));
@@ -569,8 +574,12 @@ void puff(Image& image, int x0, int y0, int x1, int y1, const Colour& c, int see
         for (int x = x0; x < x1; ++x) {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / r;
             const float n = fbm(static_cast<float>(x), static_cast<float>(y), r * 0.5f, 5, seed);
-            const float a = clamp01((1 - smooth(0.25f, 1.0f, d + (n - 0.5f) * 0.6f)) * density * (0.6f + 0.8f * n));
-            const float light = 0.75f + 0.4f * (n - 0.5f) - 0.2f * ((y - y0) / static_cast<float>(y1 - y0) - 0.5f);
+            // Billows: a second, finer noise carves lumps into the body.
+            const float lumps = fbm(static_cast<float>(x), static_cast<float>(y), r * 0.2f, 3, seed + 5);
+            const float body = 1 - smooth(0.2f, 1.0f, d + (n - 0.5f) * 0.9f);
+            const float a = clamp01(body * density * (0.35f + 1.3f * n * n + 0.5f * (lumps - 0.5f)));
+            const float light = 0.7f + 0.6f * (lumps - 0.5f) + 0.4f * (n - 0.5f) -
+                                0.25f * ((y - y0) / static_cast<float>(y1 - y0) - 0.5f);
             put(image, x, y, {c.r * light, c.g * light, c.b * light, a});
         }
     }
