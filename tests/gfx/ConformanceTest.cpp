@@ -207,31 +207,9 @@ TEST_F(GfxFixture, VolumeTextureSampledInItsMiddleSlice) {
         slice1[i] = 0xFF00FF00u;
     }
     ASSERT_EQ(volume->UnlockBox(0), S_OK);
-    // Clip-space quad with w = 0.5 in the third coordinate: a declaration
-    // with a FLOAT3 texture coordinate.
-    struct Vertex {
-        float x, y, z;
-        float u, v, w;
-    };
-    const D3DVERTEXELEMENT9 layout[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END(),
-    };
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(myDevice->CreateVertexDeclaration(layout, &declaration), S_OK);
-    const Vertex v[4] = {
-        {-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f}, {-1, -1, 0.5f, 0, 1, 0.5f}};
-    const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
-    clear(0xFF000000u);
-    myDevice->SetVertexDeclaration(declaration);
-    myDevice->SetTexture(0, volume);
     myDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    ASSERT_EQ(myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
-              S_OK);
+    drawVolumeSlice(volume);
     EXPECT_TRUE(near(pixel(80, 60), 0x00FF00u));
-    myDevice->SetTexture(0, nullptr);
-    declaration->Release();
     volume->Release();
 }
 

@@ -106,6 +106,35 @@ protected:
         ASSERT_EQ(myDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0), S_OK);
     }
 
+    // Clears to black and draws a clip-space quad over the whole target that
+    // samples the volume's middle slice (w = 0.5, a FLOAT3 texture
+    // coordinate), with the sampler states as they are.
+    void drawVolumeSlice(IDirect3DVolumeTexture9* volume) {
+        struct Vertex {
+            float x, y, z;
+            float u, v, w;
+        };
+        const D3DVERTEXELEMENT9 layout[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+            {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TEXCOORD, 0},
+            D3DDECL_END(),
+        };
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(myDevice->CreateVertexDeclaration(layout, &declaration), S_OK);
+        const Vertex v[4] = {
+            {-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f}, {-1, -1, 0.5f, 0, 1, 0.5f}};
+        const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
+        clear(0xFF000000u);
+        myDevice->SetVertexDeclaration(declaration);
+        myDevice->SetTexture(0, volume);
+        EXPECT_EQ(
+            myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
+            S_OK);
+        myDevice->SetTexture(0, nullptr);
+        myDevice->SetVertexDeclaration(nullptr);
+        declaration->Release();
+    }
+
     IDirect3D9* myD3D = nullptr;
     platform::Window* myWindow = nullptr;
     platform::GlDevice* myDevice = nullptr;

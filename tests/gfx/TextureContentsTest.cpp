@@ -45,33 +45,6 @@ protected:
             S_OK);
         myDevice->SetTexture(0, nullptr);
     }
-
-    // A clip-space quad sampling the volume's middle slice.
-    void volumeQuad(IDirect3DVolumeTexture9* volume) {
-        struct Vertex {
-            float x, y, z;
-            float u, v, w;
-        };
-        const D3DVERTEXELEMENT9 layout[] = {
-            {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-            {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TEXCOORD, 0},
-            D3DDECL_END(),
-        };
-        IDirect3DVertexDeclaration9* declaration = nullptr;
-        ASSERT_EQ(myDevice->CreateVertexDeclaration(layout, &declaration), S_OK);
-        const Vertex v[4] = {
-            {-1, 1, 0.5f, 0, 0, 0.5f}, {1, 1, 0.5f, 1, 0, 0.5f}, {1, -1, 0.5f, 1, 1, 0.5f}, {-1, -1, 0.5f, 0, 1, 0.5f}};
-        const DWORD indices[6] = {0, 1, 2, 0, 2, 3};
-        clear(0xFF000000u);
-        myDevice->SetVertexDeclaration(declaration);
-        myDevice->SetTexture(0, volume);
-        EXPECT_EQ(
-            myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX32, v, sizeof v[0]),
-            S_OK);
-        myDevice->SetTexture(0, nullptr);
-        myDevice->SetVertexDeclaration(nullptr);
-        declaration->Release();
-    }
 };
 
 }  // namespace
@@ -149,7 +122,7 @@ TEST_F(TextureContentsTest, VolumeLockWithoutDiscardKeepsTheSliceAndReadOnlyWrit
         }
     }
     ASSERT_EQ(volume->UnlockBox(0), S_OK);
-    volumeQuad(volume);
+    drawVolumeSlice(volume);
     EXPECT_TRUE(near(pixel(20, 60), 0xFF0000u));
     EXPECT_TRUE(near(pixel(140, 60), 0x00FF00u));
 
@@ -159,7 +132,7 @@ TEST_F(TextureContentsTest, VolumeLockWithoutDiscardKeepsTheSliceAndReadOnlyWrit
     EXPECT_EQ(slice1[32], GREEN);
     std::memset(box.pBits, 0, static_cast<std::size_t>(box.SlicePitch) * 3);
     ASSERT_EQ(volume->UnlockBox(0), S_OK);
-    volumeQuad(volume);
+    drawVolumeSlice(volume);
     EXPECT_TRUE(near(pixel(20, 60), 0xFF0000u));
     EXPECT_TRUE(near(pixel(140, 60), 0x00FF00u));
     volume->Release();
