@@ -1,5 +1,6 @@
 #include "vc/audio/Annix.h"
 
+#include "model/Breaches.h"
 #include "model/State.h"
 #include "sound/Bank.h"
 #include "sound/System.h"
@@ -47,7 +48,7 @@ void Annix::update(bool active, float secondsSinceCountdown, float sfx) {
         system->playSlot(CUES[myNext].mySlot, sfx, 0.0f, 1.0f);
         ++myNext;
     }
-    const float k = t / COUNTDOWN_SECONDS;
+    const float k = t / model::Breaches::COUNTDOWN;
     const float volume = REACTOR_VOLUME.value() * k;
     sound::Bank* hum = system->slot(slot::REACTOR);
     if (hum == nullptr) {

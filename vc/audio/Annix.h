@@ -20,7 +20,6 @@ public:
     };
     static constexpr std::uint32_t CUE_COUNT = 9;
     static const Cue CUES[CUE_COUNT];
-    static constexpr float COUNTDOWN_SECONDS = 90.0f;
 
     static constant::Float REACTOR_VOLUME;
     static constant::Float REACTOR_FREQUENCY_SCALE;

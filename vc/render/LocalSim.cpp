@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constant/Float.h"
+#include "model/Breaches.h"
 #include "model/MissionRuntime.h"
 #include "model/State.h"
 
@@ -11,9 +12,6 @@ namespace dwek::vc {
 namespace {
 
 constant::Float LIGHT_RANGE_LAMP("LIGHT_RANGE_LAMP", constant::unit::METERS, 48.0f);
-
-// Seconds the reactor countdown runs.
-constexpr float COUNTDOWN = 90.0f;
 
 }  // namespace
 
@@ -25,7 +23,7 @@ Spotlight LocalSim::spotlight(const model::State& state, const model::Hero& hero
     if (times != nullptr && times->myCountdownStart > 0.0f) {
         // Green and blue fall from 1 to 0 over every second left, so emissive
         // surfaces flash red once per second.
-        const float x = COUNTDOWN - (state.now() - times->myCountdownStart) + 0.5f;
+        const float x = model::Breaches::COUNTDOWN - (state.now() - times->myCountdownStart) + 0.5f;
         const float f = x - std::floor(x);
         light.emitModulator[1] = f;
         light.emitModulator[2] = f;
