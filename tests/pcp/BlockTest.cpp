@@ -16,14 +16,7 @@ protected:
         EXPECT_TRUE(testsupport::writeFile(path, text));
         return block.load(path.c_str());
     }
-    static std::string lines(std::initializer_list<const char*> ls) {
-        std::string s;
-        for (const char* l : ls) {
-            s += l;
-            s += "\r\n";
-        }
-        return s;
-    }
+    static std::string lines(const std::vector<std::string>& ls) { return testsupport::crlfLines(ls); }
     testsupport::TempDir myDir;
 };
 

@@ -12,6 +12,7 @@
 #include "tests/gfx/RecordingFixture.h"
 #include "tests/render/MeshFileWriter.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/TexturePool.h"
 
@@ -19,13 +20,8 @@ using dwek::vc::ModelPool;
 
 namespace {
 
-std::string lines(std::initializer_list<const char*> text) {
-    std::string s;
-    for (const char* line : text) {
-        s += line;
-        s += "\r\n";
-    }
-    return s;
+std::string lines(const std::vector<std::string>& text) {
+    return testsupport::crlfLines(text);
 }
 
 class ModelPoolTest : public gfxtest::RecordingFixture {

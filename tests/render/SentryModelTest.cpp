@@ -12,6 +12,7 @@
 #include "tests/gfx/RecordingFixture.h"
 #include "tests/render/MeshFileWriter.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "vc/render/SentryModel.h"
 
 namespace {
@@ -31,11 +32,7 @@ struct PartSpec {
 };
 
 std::string lines(const std::vector<std::string>& text) {
-    std::string out;
-    for (const std::string& l : text) {
-        out += l + "\r\n";
-    }
-    return out;
+    return testsupport::crlfLines(text);
 }
 
 std::vector<std::string> partLines(const PartSpec& p) {

@@ -39,4 +39,13 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+std::string crlfLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // the object goes away.
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,5 +25,7 @@ private:
 // Whole-file helpers for fixtures.
 bool writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
+// The lines, each ended with CR LF as the game's text files are.
+std::string crlfLines(const std::vector<std::string>& lines);
 
 }  // namespace testsupport
