@@ -401,6 +401,8 @@ TEST_F(SoilTest, CorridorCellGetsFloorCeilingAndItsTwoWalls) {
     }
     Marks marks;
     marks.mark(2, 1);
+    // The hero came near it too.
+    marks.cells[1 * model::GRID_SIZE + 2] |= 1;
     soil::addCell(myState.myGrid, marks.cells, 2, 1);
     const auto& mesh = soil::kit().myMesh;
     ASSERT_EQ(mesh.numVertices(), 16u);

@@ -1,8 +1,14 @@
 #pragma once
-// The presentation-side state of the local player for one mission. So far it
-// holds the weapon view and the recent-shooter record, which together light
-// the scene.
+// The presentation-side state of the local player for one mission: the step
+// rhythm, the weapon view, the recent-shooter record that together with the
+// weapon lights the scene, and the per-cell marks of explored and bloody
+// cells. Reset at every mission start.
 
+#include <cstdint>
+
+#include "constant/Float.h"
+#include "model/Grid.h"
+#include "vc/audio/HeroFeet.h"
 #include "vc/render/Bolter.h"
 #include "vc/render/ShooterTracker.h"
 #include "vc/render/Spotlight.h"
@@ -15,12 +21,25 @@ class State;
 namespace dwek::vc {
 
 class Camera;
+class IGibImpacts;
+class IHeroSteps;
 
 class LocalSim {
 public:
+    static constant::Float HUD_SCENE_FOV;
+    static constant::Float HUD_SCENE_NEAR_PLANE;
+    static constant::Float HUD_SCENE_FAR_PLANE;
+
+    HeroFeet myFeet;
     Bolter myBolter;
     ShooterTracker myShooterTracker;
+    // Per cell: 1 once the hero came within a cell of it, 2 once blood was
+    // laid there.
+    std::uint8_t myExplored[model::GRID_CELLS] = {};
 
+    // One rendered frame of a running mission: gibs, sparks, footsteps, the
+    // weapon and the explored cells, in that order.
+    void update(const model::State& state, const model::Hero& hero, IGibImpacts& impacts, IHeroSteps& steps);
     // The scene's light for this pass: the lamp or the latest muzzle flash,
     // with the red pulse of emissive surfaces during the reactor countdown.
     Spotlight spotlight(const model::State& state, const model::Hero& hero, const Camera& camera) const;

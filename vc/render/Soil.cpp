@@ -27,8 +27,9 @@ bool wallLike(const model::Grid& grid, std::int64_t x, std::int64_t z) {
     return (grid.cell(ux, uz) & 0xFF) != 0 || grid.neighbourMask(ux, uz, 0) == 0xFF;
 }
 
+// Tested as a bit: a cell the hero also came near (bit 0) is still bloody.
 bool marked(const std::uint8_t* marks, std::int64_t x, std::int64_t z) {
-    return inside(x, z) && marks[z * model::GRID_SIZE + x] == MARK_BLOODY;
+    return inside(x, z) && (marks[z * model::GRID_SIZE + x] & MARK_BLOODY) != 0;
 }
 
 void quad(const float (&corners)[4][3]) {

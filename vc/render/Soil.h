@@ -13,7 +13,7 @@ class Grid;
 
 namespace dwek::vc::soil {
 
-// The value of a cell's mark once blood was laid there.
+// The bit of a cell's mark set once blood was laid there.
 constexpr std::uint8_t MARK_BLOODY = 2;
 
 // The kit of every blood quad of the mission.
