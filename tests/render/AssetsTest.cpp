@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "playerfiles/UserFolder.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/render/EffectFiles.h"
 #include "tests/render/MeshFileWriter.h"
 #include "vc/flow/Settings.h"
 #include "vc/render/Assets.h"
@@ -35,12 +34,6 @@ std::string nbm1() {
     }
     b.append(2 * 3 * 24, '\0');
     return b;
-}
-
-// An effect source of the game's data.
-std::string effectSource(const char* name) {
-    std::ifstream in(std::string(DWEK_SOURCE_DIR) + "/data/effects/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The names of the live resources under the asset set, in registry order,
@@ -83,7 +76,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
     for (const char* fx : {"ir.fx", "screen.fx"}) {
-        myFiles.myFiles[fx] = effectSource(fx);
+        myFiles.myFiles[fx] = rendertest::effectSource(fx);
     }
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
