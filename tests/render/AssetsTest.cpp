@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@
 namespace {
 
 constexpr const char* NAME = "view/myAssets";
+
+std::string readSource(const char* relative) {
+    std::string out;
+    if (FILE* f = std::fopen((std::string(DWEK_SOURCE_DIR) + "/" + relative).c_str(), "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+            out.append(buf, n);
+        }
+        std::fclose(f);
+    }
+    return out;
+}
 
 // A blend mesh file of one triangle and two frames, 8-byte vertex records.
 std::string nbm1() {
@@ -78,6 +91,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* fx : {"ir.fx", "screen.fx"}) {
         myFiles.myFiles[fx] = rendertest::effectSource(fx);
     }
+    myFiles.myFiles["ac.fx"] = readSource("data/effects/ac.fx");
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
                                      "mySound",
@@ -114,8 +128,10 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     }
     // The sentry model's own copy of its albedo, after the door controls.
     wanted.push_back("models/J_Sentry_d.png");
+    // The effects compile in member order.
     wanted.push_back("ir.fx");
     wanted.push_back("screen.fx");
+    wanted.push_back("ac.fx");
     EXPECT_EQ(myFiles.myOpens, wanted);
     EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
@@ -123,8 +139,9 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     EXPECT_NE(assets.mySentry.myTexture, nullptr);
     EXPECT_NE(assets.myIREffect.myEffect, nullptr);
     EXPECT_NE(assets.myScreenEffect.myEffect, nullptr);
-    for (const dwek::vc::StandIn* s : {&assets.mySound, &assets.myFont, &assets.myACEffect, &assets.myGuiEffect,
-                                       &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+    EXPECT_NE(assets.myACEffect.myEffect, nullptr);
+    for (const dwek::vc::StandIn* s :
+         {&assets.mySound, &assets.myFont, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
