@@ -9,9 +9,12 @@
 #include "blendmesh/MeshUV1.h"
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
+#include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
+#include "vc/render/IREffect.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
+#include "vc/render/ScreenEffect.h"
 #include "vc/render/SentryModel.h"
 #include "vc/render/StandIn.h"
 #include "vc/render/TexturePool.h"
@@ -53,9 +56,9 @@ public:
     DoorControlTextures myDoorControlTextures;
     SentryModel mySentry;
     blendmesh::MeshUV1 myBeastMesh;
-    StandIn myIREffect;
-    StandIn myScreenEffect;
-    StandIn myACEffect;
+    IREffect myIREffect;
+    ScreenEffect myScreenEffect;
+    ACEffect myACEffect;
     StandIn myGuiEffect;
     ModelPool myModelPool;
     TexturePool myTexturePool;
