@@ -34,7 +34,7 @@ class Gib : public core::Traversable<Gib> {
 public:
     static constexpr unsigned BURST = 16;
     // Option bit: gibs stay when they leave the view.
-    static constexpr std::uint32_t OPTION_GIBS_STAY = 0x10;
+    static constexpr std::uint32_t OPTION_GIBS_STAY = 0x10;  // Settings::GIBS_STAY
 
     static constant::Float BLOOD_INTERVAL;
     static constant::Float GIB_Y_OFFSET;

@@ -5,13 +5,20 @@
 // cells. Reset at every mission start.
 
 #include <cstdint>
+#include <functional>
 
 #include "constant/Float.h"
+#include "dxut/soft/Mesh2.h"
+#include "dxut/vf/prelit3.h"
 #include "model/Grid.h"
 #include "vc/audio/HeroFeet.h"
 #include "vc/render/Bolter.h"
 #include "vc/render/ShooterTracker.h"
 #include "vc/render/Spotlight.h"
+
+namespace dxut {
+struct Device;
+}
 
 namespace dwek::model {
 class Hero;
@@ -23,6 +30,8 @@ namespace dwek::vc {
 class Camera;
 class IGibImpacts;
 class IHeroSteps;
+class IRenderer;
+class View;
 
 class LocalSim {
 public:
@@ -43,6 +52,12 @@ public:
     // The scene's light for this pass: the lamp or the latest muzzle flash,
     // with the red pulse of emissive surfaces during the reactor countdown.
     Spotlight spotlight(const model::State& state, const model::Hero& hero, const Camera& camera) const;
+    // The HUD scene: weapon (when asked for and on), helmet and visor, then
+    // the ammunition counter (built by ammoCounter at the weapon) and the
+    // weapon's muzzle flare.
+    void renderViewModels(bool withWeapon, IRenderer& renderer, View& view,
+                          const std::function<void(dxut::soft::Mesh2<dxut::vf::prelit3::Vertex>&)>& ammoCounter,
+                          dxut::Device& device);
 };
 
 }  // namespace dwek::vc

@@ -8,7 +8,9 @@ namespace dwek::vc::soil {
 
 namespace {
 
-TextureKit locKit("Soil.cpp/blood");
+// Made once, by the first caller; the View asks for it when it is built,
+// before the device exists, so the kit joins the first device creation.
+TextureKit* locKit = nullptr;
 std::uint32_t locCells = 0;
 
 using Vertex = dxut::vf::texture3::Vertex;
@@ -34,7 +36,7 @@ bool marked(const std::uint8_t* marks, std::int64_t x, std::int64_t z) {
 
 void quad(const float (&corners)[4][3]) {
     static const float UVS[4][2] = {{0.25f, 1.0f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.75f, 1.0f}};
-    Vertex* v = locKit.myMesh.addQuad();
+    Vertex* v = kit().myMesh.addQuad();
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 3; ++k) {
             v[i].position[k] = corners[i][k];
@@ -87,8 +89,15 @@ void columnWall(const model::Grid& grid, const std::uint8_t* marks, std::int64_t
 
 }  // namespace
 
+void initKit() {
+    if (!locKit) {
+        locKit = new TextureKit("Soil.cpp/blood");
+    }
+}
+
 TextureKit& kit() {
-    return locKit;
+    initKit();
+    return *locKit;
 }
 
 std::uint32_t cellCount() {
@@ -96,7 +105,7 @@ std::uint32_t cellCount() {
 }
 
 void reset() {
-    locKit.myMesh.clear();
+    kit().myMesh.clear();
     locCells = 0;
 }
 

@@ -16,7 +16,9 @@ namespace dwek::vc::soil {
 // The bit of a cell's mark set once blood was laid there.
 constexpr std::uint8_t MARK_BLOODY = 2;
 
-// The kit of every blood quad of the mission.
+// Makes the kit of every blood quad of the mission, once; it lives as long
+// as the program.
+void initKit();
 TextureKit& kit();
 // Cells added since the mission began.
 std::uint32_t cellCount();
