@@ -7,7 +7,7 @@
 
 #include "model/Hero.h"
 #include "vc/audio/HeroFeet.h"
-#include "vc/hud/Explored.h"
+#include "vc/hud/Util.h"
 #include "vc/render/Bolter.h"
 #include "vc/render/Camera.h"
 #include "vc/render/XSoftMesh.h"

@@ -11,7 +11,7 @@
 #include "model/State.h"
 #include "platform/d3d9/D3DX9.h"
 #include "vc/flow/Settings.h"
-#include "vc/hud/Explored.h"
+#include "vc/hud/Util.h"
 #include "vc/render/Camera.h"
 #include "vc/render/Gib.h"
 #include "vc/render/IRenderer.h"
