@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dxut/D3DResource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/record/RecordingDevice.h"
 #include "playerfiles/UserFolder.h"
 #include "tests/gfx/MemoryFs.h"
@@ -54,11 +57,14 @@ protected:
     void SetUp() override {
         mySettings.myNoSave = true;
         myDevice = platform::RecordingDevice::create(64, 64);
+        // The sound object gets a device on a mixer nobody plays.
+        platform::SoundDevice::setCaptureMixer(std::make_shared<platform::Mixer>());
     }
     void TearDown() override {
         dxut::D3DResource::cbOnDestroyDevice();
         EXPECT_EQ(myDevice->liveResources(), 0);
         EXPECT_EQ(myDevice->Release(), 0u);
+        platform::SoundDevice::setCaptureMixer(nullptr);
     }
 
     playertest::UserFolder myFolder;
@@ -76,7 +82,6 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     }
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
-                                     "mySound",
                                      "myFont",
                                      "myRankInsignia",
                                      "mySplash",
@@ -114,9 +119,8 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
     EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
     EXPECT_NE(assets.mySentry.myTexture, nullptr);
-    for (const dwek::vc::StandIn* s :
-         {&assets.mySound, &assets.myFont, &assets.myIREffect, &assets.myScreenEffect, &assets.myACEffect,
-          &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+    for (const dwek::vc::StandIn* s : {&assets.myFont, &assets.myIREffect, &assets.myScreenEffect, &assets.myACEffect,
+                                       &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
@@ -142,16 +146,20 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
         }
         dwek::vc::Assets assets(NAME, mySettings);
         assets.load("app/myAssets", nullptr, myDevice);
+        // The sound object comes last and stops at its first effect, which
+        // this test leaves out.
         const std::vector<std::string> opens =
-            c.present ? std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/base.mesh",
-                                                 "models/yaw.mesh", "models/alien.blendmesh"}
-                      : std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh"};
+            c.present
+                ? std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp",    "models/base.mesh",
+                                           "models/yaw.mesh",   "models/alien.blendmesh", "sound/danger_close.wav"}
+                : std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh",
+                                           "sound/danger_close.wav"};
         EXPECT_EQ(myFiles.myOpens, opens) << c.name;
         EXPECT_EQ(assets.mySentry.myParts.size(), c.present ? 2u : 0u) << c.name;
         for (const auto& part : assets.mySentry.myParts) {
             EXPECT_STREQ(part->mesh.myName, "app/myAssets/mySentry/myMesh") << c.name;
         }
-        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 0u : 3u) << c.name;
+        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 1u : 4u) << c.name;
         EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myDeclaration != nullptr, c.present) << c.name;

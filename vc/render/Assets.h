@@ -9,6 +9,7 @@
 #include "blendmesh/MeshUV1.h"
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
+#include "vc/audio/Sound.h"
 #include "vc/render/DoorControlTextures.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
@@ -37,7 +38,7 @@ public:
     // randomizeSkins on a given device (null: nothing changes).
     void _randomizeSkins(std::uint32_t seed, IDirect3DDevice9* device);
 
-    StandIn mySound;
+    Sound mySound;
     StandIn myFont;
     QuadBatch myRankInsignia;
     dxut::Texture mySplash;
