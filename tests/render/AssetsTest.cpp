@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,12 @@ std::string nbm1() {
     }
     b.append(2 * 3 * 24, '\0');
     return b;
+}
+
+// An effect source of the game's data.
+std::string effectSource(const char* name) {
+    std::ifstream in(std::string(DWEK_SOURCE_DIR) + "/data/effects/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The names of the live resources under the asset set, in registry order,
@@ -80,6 +88,9 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* t : textures) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
+    for (const char* fx : {"ir.fx", "screen.fx"}) {
+        myFiles.myFiles[fx] = effectSource(fx);
+    }
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
                                      "myFont",
@@ -100,6 +111,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
                                      "myBeastMesh",
                                      "myIREffect",
                                      "myScreenEffect",
+                                     "myScreenEffect/myQuad",
                                      "myACEffect",
                                      "myGuiEffect",
                                      "myTrackerRenderer2",
@@ -114,13 +126,17 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     }
     // The sentry model's own copy of its albedo, after the door controls.
     wanted.push_back("models/J_Sentry_d.png");
+    wanted.push_back("ir.fx");
+    wanted.push_back("screen.fx");
     EXPECT_EQ(myFiles.myOpens, wanted);
     EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
     EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
     EXPECT_NE(assets.mySentry.myTexture, nullptr);
-    for (const dwek::vc::StandIn* s : {&assets.myFont, &assets.myIREffect, &assets.myScreenEffect, &assets.myACEffect,
-                                       &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+    EXPECT_NE(assets.myIREffect.myEffect, nullptr);
+    EXPECT_NE(assets.myScreenEffect.myEffect, nullptr);
+    for (const dwek::vc::StandIn* s :
+         {&assets.myFont, &assets.myACEffect, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
@@ -163,6 +179,8 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
         EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myDeclaration != nullptr, c.present) << c.name;
+        // The screen quad needs no file.
+        EXPECT_NE(assets.myScreenEffect.myQuad.myMesh, nullptr) << c.name;
     }
 }
 

@@ -33,8 +33,8 @@ Assets::Assets(const char name[256], const Settings& settings)
       myDoorControlTextures(dxut::ResourceName(name, "myDoorControlTextures").myText),
       mySentry(dxut::ResourceName(name, "mySentry").myText),
       myBeastMesh(dxut::ResourceName(name, "myBeastMesh").myText),
-      myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
-      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
+      myIREffect(dxut::ResourceName(name, "myIREffect").myText),
+      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText),
       myACEffect(dxut::ResourceName(name, "myACEffect").myText, "dwek::vc::ACEffect"),
       myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
@@ -52,9 +52,10 @@ void Assets::load(const char* name, HWND window, IDirect3DDevice9* device) {
         }
     }
     _loadBeastMesh(device);
-    // The screen effect's screen quad goes before the sound. Without an
-    // output, or at a missing file, the game runs silently; the file system
-    // records the missing file for the start-up check.
+    // A failed quad is logged; the composite then shows no scene.
+    myScreenEffect._createQuad(device);
+    // Without an output, or at a missing file, the game runs silently; the
+    // file system records the missing file for the start-up check.
     mySound.init(window);
     // Then the font's atlas size and glyph batches and the HUD icons'
     // texture coordinates.
