@@ -13,6 +13,7 @@
 #include "vc/audio/NearestCoreStandIn.h"
 #include "vc/audio/SoundSlots.h"
 #include "vc/flow/Settings.h"
+#include "vc/render/View.h"
 #include "vc/world/PresentationRandom.h"
 
 #include <cfloat>
@@ -398,6 +399,10 @@ void Sound::_updateKlaxon(const model::State* state) {
     const model::MissionTimes* times = state != nullptr ? state->missionTimes() : nullptr;
     const bool counting = ENABLE.value() && times != nullptr && times->myCountdownStart > 0.0f;
     loop(slotBank(slot::KLAXON), counting && sfx() > 0.0f, sfx());
+}
+
+void Sound::update(View& view, bool pauseMenuOpen) {
+    update(view.myState, view.myLocalHero, static_cast<float>(view.myFrame) * view.myTimeStep, pauseMenuOpen);
 }
 
 void Sound::update(const model::State* state, std::uint32_t localHero, float guiSeconds, bool pauseMenuOpen) {

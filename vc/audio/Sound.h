@@ -32,6 +32,7 @@ class State;
 namespace dwek::vc {
 
 class Settings;
+class View;
 
 class Sound : public IHeroSteps {
 public:
@@ -89,9 +90,10 @@ public:
     void playDoorStop(const core::Vec3f& listener, const core::Vec3f& position, bool closed);
     void logBeep();
 
-    // Once per frame, with whether the mission's pause menu is open, over
-    // what it reads of the View: the simulation state (null: no mission),
-    // the local hero's index and the GUI time.
+    // Once per frame, with whether the mission's pause menu is open.
+    void update(View& view, bool pauseMenuOpen);
+    // The same over what it reads of the View: the simulation state (null:
+    // no mission), the local hero's index and the GUI time.
     void update(const model::State* state, std::uint32_t localHero, float guiSeconds, bool pauseMenuOpen);
     // Every frame of text drawing: the reveal loop while text is typing.
     void typing(bool active);
