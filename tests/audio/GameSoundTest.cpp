@@ -675,3 +675,79 @@ TEST_F(GameSoundTest, InitStopsAtTheFirstMissingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameSoundTest, TheFrameDrivesTheKlaxonAnnouncerDroneAndMusicByTheirOwnRules) {
+    files->files["drone/dread_drone.ogg"] = soundtest::oggFile(2, 44100, 44100);
+    state.mySeed = 19;
+    startMission(CENTRE_A);
+    auto* breaches = static_cast<model::Breaches*>(state.myRuntime.get());
+    breaches->myTimes.myCountdownStart = 100.0f;
+    model::BREACH_TIMERS[CELL_A + 5] = std::make_unique<float>(200.0f);
+    model::Seeker::create(core::Vec3f{CENTRE_A.x + 40.0f, 0.0f, CENTRE_A.z});
+    state.myTick = 6570;  // 109.5 s: the eighty is due
+    const float threat = dwek::vc::Adrenaline::threatAt(CENTRE_A, 0.5f);
+    const auto layerPlaying = [this] { return sound->myAdrenaline.myLayers[0].myBank->isPlaying(); };
+
+    struct Step {
+        const char* name;
+        bool paused;
+        bool enabled;
+        bool musicEnabled;
+        bool klaxon;
+        bool announcer;
+        bool drone;
+        bool music;
+    };
+    const Step steps[] = {
+        {"running", false, true, true, true, true, true, true},
+        // The klaxon and the drone go on under the pause menu.
+        {"paused", true, true, true, true, false, true, true},
+        {"sound off", false, false, true, false, false, false, true},
+        {"music off", false, true, false, true, true, true, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Sound::ENABLE.myValue = s.enabled;
+        Sound::ADRENALINE_ENABLE.myValue = s.musicEnabled;
+        frame(s.paused);
+        Sound::ENABLE.myValue = true;
+        Sound::ADRENALINE_ENABLE.myValue = true;
+        const audiotest::VoiceState klaxon = audiotest::probeSlot(41);
+        EXPECT_EQ(s.klaxon, klaxon.playing && klaxon.looping);
+        if (s.klaxon) {
+            EXPECT_EQ(sound::toMillibels(SFX), klaxon.volume);
+        }
+        EXPECT_EQ(s.announcer, audiotest::probeSlot(48).playing);
+        EXPECT_EQ(s.drone, sound->myDrone.myStream != nullptr);
+        EXPECT_EQ(s.music, layerPlaying());
+        EXPECT_EQ(s.music ? threat : 0.0f, sound->myAdrenaline.myTarget);
+    }
+    // The cues went on from where the pause left them.
+    EXPECT_EQ(2u, sound->myAnnix.myNext);
+
+    // The mission ends: the drone goes, the klaxon and the music stop.
+    state.myRuntime.reset();
+    frame();
+    EXPECT_EQ(nullptr, sound->myDrone.myStream);
+    EXPECT_FALSE(audiotest::probeSlot(41).playing);
+    EXPECT_FALSE(layerPlaying());
+}
+
+TEST_F(GameSoundTest, WithoutASoundSystemTheFrameDoesNothingAndDrawsNothing) {
+    sound::System::destroy();
+    startMission(CENTRE_A);
+    core::XorShift128 copy = dwek::vc::locRandom;
+    guiSeconds = 5.0f;
+    frame();
+    EXPECT_EQ(0.0f, sound->myAmbience.myNextTime);
+    EXPECT_EQ(copy.next(), dwek::vc::locRandom.next());
+    // The events still draw, so the generator's later draws do not depend
+    // on the sound output.
+    sound->playBeastStep(CENTRE_A, CENTRE_A);
+    copy.next();
+    EXPECT_EQ(copy.next(), dwek::vc::locRandom.next());
+}
+
+}  // namespace
