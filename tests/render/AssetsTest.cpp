@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dxut/D3DResource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/record/RecordingDevice.h"
 #include "playerfiles/UserFolder.h"
 #include "tests/gfx/MemoryFs.h"
@@ -68,11 +73,14 @@ protected:
     void SetUp() override {
         mySettings.myNoSave = true;
         myDevice = platform::RecordingDevice::create(64, 64);
+        // The sound object gets a device on a mixer nobody plays.
+        platform::SoundDevice::setCaptureMixer(std::make_shared<platform::Mixer>());
     }
     void TearDown() override {
         dxut::D3DResource::cbOnDestroyDevice();
         EXPECT_EQ(myDevice->liveResources(), 0);
         EXPECT_EQ(myDevice->Release(), 0u);
+        platform::SoundDevice::setCaptureMixer(nullptr);
     }
 
     playertest::UserFolder myFolder;
@@ -94,7 +102,6 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     myFiles.myFiles["ac.fx"] = readSource("data/effects/ac.fx");
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
-                                     "mySound",
                                      "myFont",
                                      "myRankInsignia",
                                      "mySplash",
@@ -141,7 +148,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     EXPECT_NE(assets.myScreenEffect.myEffect, nullptr);
     EXPECT_NE(assets.myACEffect.myEffect, nullptr);
     for (const dwek::vc::StandIn* s :
-         {&assets.mySound, &assets.myFont, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+         {&assets.myFont, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
@@ -167,16 +174,20 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
         }
         dwek::vc::Assets assets(NAME, mySettings);
         assets.load("app/myAssets", nullptr, myDevice);
+        // The sound object comes last and stops at its first effect, which
+        // this test leaves out.
         const std::vector<std::string> opens =
-            c.present ? std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/base.mesh",
-                                                 "models/yaw.mesh", "models/alien.blendmesh"}
-                      : std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh"};
+            c.present
+                ? std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp",    "models/base.mesh",
+                                           "models/yaw.mesh",   "models/alien.blendmesh", "sound/danger_close.wav"}
+                : std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh",
+                                           "sound/danger_close.wav"};
         EXPECT_EQ(myFiles.myOpens, opens) << c.name;
         EXPECT_EQ(assets.mySentry.myParts.size(), c.present ? 2u : 0u) << c.name;
         for (const auto& part : assets.mySentry.myParts) {
             EXPECT_STREQ(part->mesh.myName, "app/myAssets/mySentry/myMesh") << c.name;
         }
-        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 0u : 3u) << c.name;
+        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 1u : 4u) << c.name;
         EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myDeclaration != nullptr, c.present) << c.name;

@@ -18,7 +18,7 @@ constexpr const char* BEAST_MESH = "models/alien.blendmesh";
 }  // namespace
 
 Assets::Assets(const char name[256], const Settings& settings)
-    : mySound(dxut::ResourceName(name, "mySound").myText, "dwek::vc::Sound"),
+    : mySound(&settings),
       myFont(dxut::ResourceName(name, "myFont").myText, "dwek::vc::FontFixed"),
       myRankInsignia(dxut::ResourceName(name, "myRankInsignia").myText, "ranks"),
       mySplash(dxut::ResourceName(name, "mySplash").myText, "idlebg"),
@@ -41,7 +41,7 @@ Assets::Assets(const char name[256], const Settings& settings)
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
       myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
 
-void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevice9* device) {
+void Assets::load(const char* name, HWND window, IDirect3DDevice9* device) {
     // A missing table is recorded by the file system; the start-up check
     // acts on it.
     myModelPool.myBlock.load(ModelPool::SOURCE);
@@ -55,8 +55,11 @@ void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevic
     _loadBeastMesh(device);
     // A failed quad is logged; the composite then shows no scene.
     myScreenEffect._createQuad(device);
-    // Then, in this order: the sound object with the window, the font's
-    // atlas size and glyph batches, the HUD icons' texture coordinates.
+    // Without an output, or at a missing file, the game runs silently; the
+    // file system records the missing file for the start-up check.
+    mySound.init(window);
+    // Then the font's atlas size and glyph batches and the HUD icons'
+    // texture coordinates.
 }
 
 void Assets::_loadBeastMesh(IDirect3DDevice9* device) {

@@ -9,6 +9,7 @@
 #include "blendmesh/MeshUV1.h"
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
+#include "vc/audio/Sound.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
 #include "vc/render/IREffect.h"
@@ -40,7 +41,7 @@ public:
     // randomizeSkins on a given device (null: nothing changes).
     void _randomizeSkins(std::uint32_t seed, IDirect3DDevice9* device);
 
-    StandIn mySound;
+    Sound mySound;
     StandIn myFont;
     QuadBatch myRankInsignia;
     dxut::Texture mySplash;
