@@ -18,7 +18,7 @@ constexpr const char* BEAST_MESH = "models/alien.blendmesh";
 
 Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
     : mySound(dxut::ResourceName(name, "mySound").myText, "dwek::vc::Sound"),
-      myFont(dxut::ResourceName(name, "myFont").myText, "dwek::vc::FontFixed"),
+      myFont(dxut::ResourceName(name, "myFont").myText, 0.65f, 40.0f, 0.55f),
       myRankInsignia(dxut::ResourceName(name, "myRankInsignia").myText, "ranks"),
       mySplash(dxut::ResourceName(name, "mySplash").myText, "idlebg"),
       myEnvironment(dxut::ResourceName(name, "myEnvironment").myText, "environment"),
@@ -36,9 +36,9 @@ Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
       myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
       myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
       myACEffect(dxut::ResourceName(name, "myACEffect").myText, "dwek::vc::ACEffect"),
-      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
+      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText),
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
-      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
+      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText) {}
 
 void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevice9* device) {
     // A missing table is recorded by the file system; the start-up check
@@ -52,9 +52,12 @@ void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevic
         }
     }
     _loadBeastMesh(device);
-    // Then, in this order: the screen effect's screen quad, the sound
-    // object with the window, the font's atlas size and glyph batches, the
-    // HUD icons' texture coordinates.
+    // Still to come before the font: the screen effect's screen quad and
+    // the sound object with the window.
+    // A font or icon file that cannot be read is logged by its loader; a
+    // missing one is recorded by the file system for the start-up check.
+    myFont.load();
+    myHudIcons.loadUVs();
 }
 
 void Assets::_loadBeastMesh(IDirect3DDevice9* device) {

@@ -9,7 +9,10 @@
 #include "blendmesh/MeshUV1.h"
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
+#include "vc/hud/FontFixed.h"
+#include "vc/hud/HudIcons.h"
 #include "vc/render/DoorControlTextures.h"
+#include "vc/render/GuiEffect.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
 #include "vc/render/SentryModel.h"
@@ -38,7 +41,7 @@ public:
     void _randomizeSkins(std::uint32_t seed, IDirect3DDevice9* device);
 
     StandIn mySound;
-    StandIn myFont;
+    FontFixed myFont;
     QuadBatch myRankInsignia;
     dxut::Texture mySplash;
     dxut::Texture myEnvironment;
@@ -56,11 +59,11 @@ public:
     StandIn myIREffect;
     StandIn myScreenEffect;
     StandIn myACEffect;
-    StandIn myGuiEffect;
+    GuiEffect myGuiEffect;
     ModelPool myModelPool;
     TexturePool myTexturePool;
     StandIn myTrackerRenderer2;
-    StandIn myHudIcons;
+    HudIcons myHudIcons;
 
 private:
     void _loadBeastMesh(IDirect3DDevice9* device);
