@@ -19,6 +19,7 @@
 #include "platform/d3d9/PngWriter.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "playerfiles/UserFolder.h"
 #include "qaf/Factory.h"
 #include "tests/gui/GuiTextRecorder.h"
 #include "vc/charstats/CharacterRoster.h"
@@ -191,6 +192,7 @@ dwek::model::Character fallen(std::uint32_t id, std::uint32_t missions, std::uin
 TEST(ScreensGl, TheOptionsPageDrawsEveryRowInTheFont) {
     Screen screen(800, 600);
     ASSERT_TRUE(screen.ready());
+    playertest::UserFolder folder;
     dwek::vc::Settings settings;
     settings.myNoSave = true;
     settings.myFlags = dwek::vc::Settings::DEFAULT_FLAGS & ~dwek::vc::Settings::HELMET;
