@@ -119,7 +119,15 @@ public:
     void draw() {
         myInsignia.myMesh.present(dxut::soft::BlendMode::ALPHA, &myInsignia.myTexture, myRecord);
         myInsignia.myMesh.clear();
-        myIcons.present(myRecord);
+        // The statistics rows' icons go through the GUI effect's
+        // screen-space techniques, as the idle screens draw them.
+        myEffect._renderScreenSpace(myIcons.myBase, "TECH_SCREENSPACE_ALPHA", myIcons.myIcons.myMesh,
+                                    myIcons.myDeclaration, static_cast<float>(myWidth), static_cast<float>(myHeight),
+                                    myRecord);
+        myEffect._renderScreenSpace(myIcons.myAdd, "TECH_SCREENSPACE_ADD", myIcons.myIcons.myMesh,
+                                    myIcons.myDeclaration, static_cast<float>(myWidth), static_cast<float>(myHeight),
+                                    myRecord);
+        myIcons.myIcons.myMesh.clear();
         myGui.render(myEffect, myRecord);
     }
 
