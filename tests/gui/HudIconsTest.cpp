@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dxut/Device.h"
 #include "fs/FileSystem.h"
 #include "model/Character.h"
+#include "model/Core.h"
 #include "model/Hero.h"
 #include "platform/record/RecordingDevice.h"
 #include "qaf/Factory.h"
@@ -234,6 +236,39 @@ TEST_F(HudIconsDraw, TheAnnouncedGroupBlinksAndTheCrosshairGivesWayToATarget) {
         ASSERT_EQ(myDevice->draws().size(), 2u) << c.name;
         EXPECT_EQ(myDevice->draws()[0].myVertices, 4 * c.icons) << c.name;
     }
+}
+
+TEST_F(HudIconsDraw, TheCrosshairGivesWayToAConsoleInReachUnlessADownloadRuns) {
+    auto core = std::make_unique<dwek::model::Core>();
+    core->myCell = 0;
+    core->myPosition = {8, 0, 12};
+    dwek::model::CORES[0] = std::move(core);
+    myHero.myPosition = {8, 0, 4};
+    // Find a pitch that looks at the console's box.
+    bool found = false;
+    for (float pitch = -1.5f; pitch <= 1.5f && !found; pitch += 0.05f) {
+        myHero.myPitch = pitch;
+        found = myHero.isLookingAtBox(dwek::model::CORES[0]->myPosition, dwek::model::Core::SIZE);
+    }
+    ASSERT_TRUE(found);
+    dxut::Device frame{nullptr, myDevice};
+    struct Case {
+        const char* name;
+        std::uint32_t download;
+        float yaw;
+        unsigned icons;
+    };
+    const Case cases[] = {
+        {"looking at it", 0, 0.0f, 8}, {"downloading from it", 1, 0.0f, 9}, {"looking away", 0, 3.1f, 9}};
+    for (const Case& c : cases) {
+        myHero.myDownloadCore = c.download;
+        myHero.myYaw = c.yaw;
+        myDevice->clearRecord();
+        myIcons._render(100, myHero, 800, 600, frame);
+        ASSERT_EQ(myDevice->draws().size(), 2u) << c.name;
+        EXPECT_EQ(myDevice->draws()[0].myVertices, 4 * c.icons) << c.name;
+    }
+    dwek::model::Core::deleteAll();
 }
 
 TEST_F(HudIconsDraw, AStatisticsRowRunsLeftwardsWithoutTheMap) {
