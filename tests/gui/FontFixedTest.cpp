@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "dxut/Device.h"
@@ -66,6 +67,7 @@ TEST_F(FontTest, TextTypesOutFromTheRevealStart) {
         {"high bytes count but draw nothing", "AB\xc8\xc9", 0.1f, 2, -1},
         {"a line break moves back and down", "AB\nCD", 10.0f, 4, -1},
         {"a clock far ahead", "ABC", 1e30f, 3, -1},
+        {"a clock that is not a number", "ABC", std::nanf(""), 0, -1},
         {"empty", "", 5.0f, 0, -1},
     };
     for (const Case& c : cases) {

@@ -69,9 +69,9 @@ void FontFixed::print(float now, float top, float x, float y, float z, const cha
     if (!text || !*text) {
         return;
     }
-    // Truncated toward zero; kept inside int for any clock value.
+    // Truncated toward zero; kept inside int for any clock value (NaN too).
     const float revealed = (now - myRevealStart) * myRevealRate;
-    const int limit = revealed >= 2147483520.0f ? 2147483520 : revealed <= 0.0f ? 0 : static_cast<int>(revealed);
+    const int limit = !(revealed > 0.0f) ? 0 : revealed >= 2147483520.0f ? 2147483520 : static_cast<int>(revealed);
     const float gw = glyphWidth(scale);
     const float gh = lineHeight(scale);
     const float advance = myAdvance * gw;
