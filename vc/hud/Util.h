@@ -1,5 +1,6 @@
 #pragma once
-// Questions the HUD, the world texts, the tracker and the sounds share: the
+// What the HUD, the statistics pages, the world texts, the tracker and the
+// sounds share: the display names of the installed-upgrade bits, the
 // nearest pending core, download progress, whether a marine stands at a
 // console, the door integrity colour, the door control panels of the scene,
 // and the explored-cell marks of the tracker map.
@@ -23,7 +24,11 @@ namespace dwek::vc {
 class Camera;
 class XSoftMesh;
 
-// How long an installed upgrade is announced.
+constexpr int UPGRADE_BITS = 32;
+// By installed-upgrade bit.
+extern const char* const UPGRADE_NAMES[UPGRADE_BITS];
+
+// Seconds after the hero's install time during which the install is shown.
 extern constant::Float ANNOUNCE_INSTALLATION_TIME;
 
 struct NearestCore {

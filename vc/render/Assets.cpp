@@ -19,7 +19,7 @@ constexpr const char* BEAST_MESH = "models/alien.blendmesh";
 
 Assets::Assets(const char name[256], const Settings& settings)
     : mySound(&settings),
-      myFont(dxut::ResourceName(name, "myFont").myText, "dwek::vc::FontFixed"),
+      myFont(dxut::ResourceName(name, "myFont").myText, 0.65f, 40.0f, 0.55f),
       myRankInsignia(dxut::ResourceName(name, "myRankInsignia").myText, "ranks"),
       mySplash(dxut::ResourceName(name, "mySplash").myText, "idlebg"),
       myEnvironment(dxut::ResourceName(name, "myEnvironment").myText, "environment"),
@@ -37,9 +37,9 @@ Assets::Assets(const char name[256], const Settings& settings)
       myIREffect(dxut::ResourceName(name, "myIREffect").myText),
       myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText),
       myACEffect(dxut::ResourceName(name, "myACEffect").myText, settings.has(Settings::HIGH_LIGHTING)),
-      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
+      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText),
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
-      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
+      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText) {}
 
 void Assets::load(const char* name, HWND window, IDirect3DDevice9* device) {
     // A missing table is recorded by the file system; the start-up check
@@ -58,8 +58,10 @@ void Assets::load(const char* name, HWND window, IDirect3DDevice9* device) {
     // Without an output, or at a missing file, the game runs silently; the
     // file system records the missing file for the start-up check.
     mySound.init(window);
-    // Then the font's atlas size and glyph batches and the HUD icons'
-    // texture coordinates.
+    // A font or icon file that cannot be read is logged by its loader; a
+    // missing one is recorded by the file system for the start-up check.
+    myFont.load();
+    myHudIcons.loadUVs();
 }
 
 void Assets::_loadBeastMesh(IDirect3DDevice9* device) {

@@ -10,8 +10,11 @@
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
 #include "vc/audio/Sound.h"
+#include "vc/hud/FontFixed.h"
+#include "vc/hud/HudIcons.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
+#include "vc/render/GuiEffect.h"
 #include "vc/render/IREffect.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
@@ -42,7 +45,7 @@ public:
     void _randomizeSkins(std::uint32_t seed, IDirect3DDevice9* device);
 
     Sound mySound;
-    StandIn myFont;
+    FontFixed myFont;
     QuadBatch myRankInsignia;
     dxut::Texture mySplash;
     dxut::Texture myEnvironment;
@@ -60,11 +63,11 @@ public:
     IREffect myIREffect;
     ScreenEffect myScreenEffect;
     ACEffect myACEffect;
-    StandIn myGuiEffect;
+    GuiEffect myGuiEffect;
     ModelPool myModelPool;
     TexturePool myTexturePool;
     StandIn myTrackerRenderer2;
-    StandIn myHudIcons;
+    HudIcons myHudIcons;
 
 private:
     void _loadBeastMesh(IDirect3DDevice9* device);
