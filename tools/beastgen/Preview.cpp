@@ -163,6 +163,26 @@ Image frameSheet(const BeastMesh& mesh, const Image& skin, const std::vector<int
     return im;
 }
 
+Image tiled(const std::vector<Image>& pictures, int columns) {
+    int w = 0, h = 0;
+    for (const Image& p : pictures) {
+        w = std::max(w, p.width);
+        h = std::max(h, p.height);
+    }
+    const int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
+    Image out(w * columns, h * rows);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const int ox = static_cast<int>(i) % columns * w, oy = static_cast<int>(i) / columns * h;
+        for (int y = 0; y < pictures[i].height; ++y) {
+            std::copy_n(pictures[i].at(0, y), pictures[i].width * 4, out.at(ox, oy + y));
+        }
+    }
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = 255;
+    }
+    return out;
+}
+
 Image checkered(const Image& image, int scale) {
     Image out(image.width * scale, image.height * scale);
     for (int y = 0; y < out.height; ++y) {

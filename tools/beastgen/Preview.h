@@ -18,6 +18,9 @@ enum View { VIEW_SIDE, VIEW_TOP, VIEW_FRONT, VIEW_THREE_QUARTER };
 Image frameSheet(const BeastMesh& mesh, const Image& skin, const std::vector<int>& frames,
                  const std::vector<View>& views, int cell);
 
+// The pictures side by side, `columns` to a row, on black.
+Image tiled(const std::vector<Image>& pictures, int columns);
+
 // The image scaled up by `scale`, transparency shown over a checkerboard.
 Image checkered(const Image& image, int scale);
 

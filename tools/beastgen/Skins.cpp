@@ -179,9 +179,9 @@ Colour bodyTexel(const Palette& pal, int k, float u, float s, float x, float y) 
 
     // Chitin: plates with grooves, a sheen on each plate's crown and pits.
     const float groove = 1.0f - smooth(0.0f, 0.09f, std::min(within, 1.0f - within));
-    const float seam =
-        1.0f -
-        smooth(0.0f, 0.012f, std::fabs(std::fmod(u + 1.0f - 0.5f, 1.0f / 6.0f) - 1.0f / 12.0f) - 1.0f / 12.0f + 0.012f);
+    // Six seams run along the body between the plates' side pieces, one on the back.
+    const float around = u * 6.0f - std::floor(u * 6.0f);
+    const float seam = 1.0f - smooth(0.0f, 0.06f, std::min(around, 1.0f - around));
     const float grain = fbm(x, y, 6, 3, seed + 4, SKIN_SIZE);
     Colour plate = scaled(pal.chitin, 0.6f + 0.55f * grain);
     plate = scaled(plate, 0.75f + 0.4f * std::sin(PI * within));  // plates bulge
@@ -209,9 +209,9 @@ Colour bodyTexel(const Palette& pal, int k, float u, float s, float x, float y) 
     plate = scaled(plate, 1.0f - 0.35f * pits * dorsal);
     plate = lerp(plate, pal.groove, std::max(groove, 0.8f * seam * dorsal));
     // The wet sheen: a bright streak over each plate's crown, broken by noise.
-    const float sheen = std::exp(-((within - 0.38f) * (within - 0.38f)) / 0.012f) * dorsal *
-                        smooth(0.4f, 0.7f, fbm(x, y, 10, 2, seed + 8, SKIN_SIZE));
-    plate = plus(plate, 0.45f * sheen);
+    const float sheen = std::exp(-((within - 0.38f) * (within - 0.38f)) / 0.02f) * dorsal *
+                        (0.3f + 0.7f * fbm(x, y, 10, 2, seed + 8, SKIN_SIZE));
+    plate = plus(plate, 0.3f * sheen);
 
     Colour c = lerp(flesh, plate, chitin);
     // Wet droplets everywhere.

@@ -82,11 +82,15 @@ int main(int argc, char** argv) {
                       beastgen::frameSheet(mesh, skins[0], {45}, {beastgen::VIEW_THREE_QUARTER}, 720))) {
             return 1;
         }
+        std::vector<beastgen::Image> posed, atlases;
         for (int k = 0; k < beastgen::SKIN_COUNT; ++k) {
-            if (!writePng(pictures + "/beast_" + numbered("skin", k) + ".png",
-                          beastgen::frameSheet(mesh, skins[k], {10}, {beastgen::VIEW_THREE_QUARTER}, 360))) {
-                return 1;
-            }
+            posed.push_back(beastgen::frameSheet(mesh, skins[k], {10}, {beastgen::VIEW_THREE_QUARTER}, 320));
+            atlases.push_back(beastgen::checkered(beastgen::gibAtlas(k), 1));
+        }
+        if (!writePng(pictures + "/beast_skins.png", beastgen::tiled(posed, 5)) ||
+            !writePng(pictures + "/skins.png", beastgen::tiled(skins, 5)) ||
+            !writePng(pictures + "/bits.png", beastgen::tiled(atlases, 5))) {
+            return 1;
         }
     }
     return 0;
