@@ -195,22 +195,30 @@ TEST_F(BeastArt, TheBodyStandsAboutFiveAboveTheBaseFacingForward) {
     for (int frame : {0, 15, 45, 50, 62}) {
         SCOPED_TRACE(frame);
         const beastgen::Part& body = beast.part("body");
-        Point low{0, 1e9f, 1e9f}, high{0, -1e9f, -1e9f};
+        // The trunk, between the abdomen and the head (the tail curls up over the back).
+        Point low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
         for (std::uint32_t v = body.firstVertex; v < body.firstVertex + body.vertexCount; ++v) {
             const Point p = beast.position(frame, v);
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            if (std::fabs(p.z) < 2.0f) {
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            }
         }
-        EXPECT_NEAR((low.y + high.y) / 2, 5.0f, 1.0f);
-        EXPECT_NEAR((low.z + high.z) / 2, 0.0f, 1.0f);
+        EXPECT_NEAR((low.y + high.y) / 2, 5.0f, 0.5f);
+        EXPECT_NEAR((low.x + high.x) / 2, 0.0f, 0.5f);
         // Its head (eyes and jaws) is at the +z end, and all but the legs stay within the cull
         // sphere of radius 5 (the feet on the ground cannot).
         EXPECT_GT(beast.lowest("eye_l", frame).z, 2.0f);
         EXPECT_GT(beast.lowest("jaw_r", frame).z, 2.0f);
-        for (const char* part : {"body", "eye_l", "eye_r", "jaw_l", "jaw_r", "spine_0", "spine_3", "spine_6"}) {
-            const beastgen::Part& p = beast.part(part);
+    }
+    for (std::uint32_t frame = 0; frame < beast.data().myFrameCount; ++frame) {
+        for (const beastgen::Part& p : beast.parts()) {
+            if (p.name.rfind("leg_", 0) == 0) {
+                continue;
+            }
             for (std::uint32_t v = p.firstVertex; v < p.firstVertex + p.vertexCount; ++v) {
-                ASSERT_LT(distance(beast.position(frame, v), {0, 5, 0}), 5.1f) << part << " vertex " << v;
+                ASSERT_LT(distance(beast.position(frame, v), {0, 5, 0}), 5.1f)
+                    << p.name << " vertex " << v << " frame " << frame;
             }
         }
     }

@@ -151,7 +151,7 @@ struct Gait {
 };
 
 constexpr Gait WALK = {WALK_FIRST, WALK_FRAMES, {0, 20}, 0.62f, 3.0f, 1.5f, 0.14f, 0.32f, 0.15f, 0.0f};
-constexpr Gait RUN = {RUN_FIRST, RUN_FRAMES, {0, 9}, 0.44f, 3.4f, 2.0f, 0.3f, 0.14f, 0.35f, 0.12f};
+constexpr Gait RUN = {RUN_FIRST, RUN_FRAMES, {0, 9}, 0.44f, 3.4f, 2.0f, 0.25f, 0.14f, 0.3f, 0.12f};
 
 struct Pose {
     const Gait* gait = nullptr;  // null: the rest pose
@@ -181,15 +181,16 @@ struct SpineKey {
 };
 
 constexpr SpineKey SPINE[] = {
-    {0.00f, -4.64f, 3.90f, 0.06f, 0.06f},  // tail tip
-    {0.08f, -4.19f, 4.25f, 0.26f, 0.24f}, {0.16f, -3.60f, 4.40f, 0.58f, 0.52f},
-    {0.26f, -2.79f, 4.95f, 1.30f, 1.10f},  // abdomen
-    {0.36f, -1.94f, 5.25f, 1.70f, 1.40f}, {0.46f, -1.08f, 5.30f, 1.52f, 1.28f},
-    {0.54f, -0.46f, 5.15f, 0.88f, 0.82f},                                       // waist
-    {0.62f, 0.27f, 5.20f, 1.26f, 1.02f},                                        // thorax
-    {0.70f, 1.07f, 5.22f, 1.36f, 1.08f},  {0.78f, 1.89f, 5.05f, 0.92f, 0.78f},  // neck
-    {0.86f, 2.61f, 4.90f, 1.06f, 0.84f},                                        // head
-    {0.93f, 3.33f, 4.68f, 0.86f, 0.66f},  {1.00f, 3.96f, 4.40f, 0.10f, 0.10f},  // snout
+    {0.00f, -2.45f, 7.10f, 0.05f, 0.05f},  // the sting, over the back
+    {0.04f, -2.85f, 7.65f, 0.17f, 0.17f}, {0.09f, -3.45f, 7.50f, 0.30f, 0.28f},
+    {0.14f, -3.95f, 6.65f, 0.40f, 0.38f}, {0.19f, -4.05f, 5.65f, 0.55f, 0.52f},  // the tail curling up
+    {0.26f, -3.35f, 4.65f, 1.15f, 1.00f},                                        // abdomen
+    {0.36f, -1.94f, 4.80f, 1.70f, 1.40f}, {0.46f, -1.08f, 4.85f, 1.52f, 1.28f},
+    {0.54f, -0.46f, 4.70f, 0.88f, 0.82f},                                       // waist
+    {0.62f, 0.27f, 4.75f, 1.26f, 1.02f},                                        // thorax
+    {0.70f, 1.07f, 4.77f, 1.36f, 1.08f},  {0.78f, 1.89f, 4.60f, 0.92f, 0.78f},  // neck
+    {0.86f, 2.61f, 4.45f, 1.06f, 0.84f},                                        // head
+    {0.93f, 3.33f, 4.23f, 0.86f, 0.66f},  {1.00f, 3.96f, 3.95f, 0.10f, 0.10f},  // snout
 };
 constexpr int SPINE_KEYS = sizeof SPINE / sizeof SPINE[0];
 
@@ -226,7 +227,7 @@ Vec3 spineCentre(float t, const Pose& pose) {
         const float w = 2.0f * PI * pose.phase;
         const float tail = std::max(0.0f, 0.5f - t) / 0.5f;
         const float head = std::max(0.0f, t - 0.75f) / 0.25f;
-        c.x += g.sway * std::sin(w - 3.0f * t) * (0.3f + 1.6f * tail * tail + 0.5f * head);
+        c.x += g.sway * std::sin(w - 3.0f * t) * (0.3f + 0.9f * tail * tail + 0.5f * head);
         c.y += g.bob * std::cos(2.0f * w);
         c.y += g.tailLift * std::sin(w + 0.8f) * tail * tail;
         c.y += g.pitch * std::sin(w) * (k.z / 5.0f);
@@ -244,7 +245,10 @@ SpineFrame spineFrame(float t, const Pose& pose) {
     f.centre = spineCentre(t, pose);
     const float e = 0.01f;
     f.along = normalised(spineCentre(std::min(1.0f, t + e), pose) - spineCentre(std::max(0.0f, t - e), pose));
-    frameAlong(f.along, {0, 1, 0}, f.side, f.up);
+    // The spine bends in its own plane (the tail curls up and over), so the
+    // rings keep their side axis on x and the back stays on the curl's inside.
+    f.side = normalised(Vec3{1, 0, 0} - f.along * f.along.x);
+    f.up = cross(f.along, f.side);
     const SpineKey k = spineRest(t);
     f.rx = k.rx;
     f.ry = k.ry;
@@ -334,7 +338,7 @@ void addJaws(Builder& b, const Pose& pose) {
         const float open = 0.15f + 0.45f * pose.jaw;
         const Vec3 root = h.centre + h.side * (sx * 0.42f) - h.up * 0.3f - h.along * 0.3f;
         // Forward, out by the opening, then curling in to the tip.
-        const float fw[] = {0.0f, 0.5f, 1.05f, 1.45f, 1.65f};
+        const float fw[] = {0.0f, 0.5f, 1.0f, 1.38f, 1.55f};
         const float out[] = {0.0f, 0.45f, 0.5f, 0.2f, -0.25f};
         const float down[] = {0.0f, -0.1f, -0.2f, -0.25f, -0.2f};
         std::vector<Vec3> path;
@@ -347,7 +351,7 @@ void addJaws(Builder& b, const Pose& pose) {
     }
 }
 
-constexpr float SPINE_AT[] = {0.14f, 0.24f, 0.32f, 0.40f, 0.48f, 0.63f, 0.71f};
+constexpr float SPINE_AT[] = {0.27f, 0.33f, 0.39f, 0.45f, 0.51f, 0.63f, 0.71f};
 
 void addDorsalSpines(Builder& b, const Pose& pose) {
     int n = 0;
