@@ -315,9 +315,11 @@ constexpr Chunk CHUNKS[ATLAS_CHUNKS] = {LUMP, SHARD, LIMB, PLATE, CLAW,  PLATE, 
 float chunkDepth(Chunk kind, float px, float py, int seed, float& chitin) {
     const float a = std::atan2(py, px);
     const float r = std::sqrt(px * px + py * py);
-    // Torn edges: a ragged radius.
-    const float tear = (noise(a * 6.0f + 20.0f, 0.0f, 1.0f, seed) - 0.5f) * 0.25f +
-                       (hash(static_cast<int>((a + PI) * 30.0f), 0, seed + 1) - 0.5f) * 0.08f;
+    // Torn edges: a ragged radius, noise taken round a circle so that it closes up.
+    const float ca = std::cos(a), sa = std::sin(a);
+    const float tear = (noise(ca * 1.5f + 20.0f, sa * 1.5f + 20.0f, 1.0f, seed) - 0.5f) * 0.25f +
+                       (noise(ca * 5.0f + 40.0f, sa * 5.0f + 40.0f, 1.0f, seed + 2) - 0.5f) * 0.12f +
+                       (hash(static_cast<int>((a + PI) * 24.0f), 0, seed + 1) - 0.5f) * 0.03f;
     chitin = 0;
     switch (kind) {
     case LUMP: {
