@@ -189,6 +189,38 @@ TEST_F(BeastArt, TheFeetMoveAndNothingSinksBelowTheGround) {
     }
 }
 
+TEST_F(BeastArt, BothCyclesLoopWithoutAJump) {
+    Beast beast;
+    ASSERT_TRUE(beast.loaded());
+    const blendmesh::native::Data& d = beast.data();
+    // The largest distance any vertex moves from one frame to the next.
+    auto step = [&](int from, int to) {
+        float most = 0;
+        for (std::uint32_t v = 0; v < d.myVertexCount; ++v) {
+            most = std::max(most, distance(beast.position(from, v), beast.position(to, v)));
+        }
+        return most;
+    };
+    struct Cycle {
+        const char* name;
+        int first, frames;
+    };
+    for (const Cycle& c : {Cycle{"walk", 0, 40}, Cycle{"run", 50, 20}}) {
+        SCOPED_TRACE(c.name);
+        float within = 0;
+        for (int f = c.first; f + 1 < c.first + c.frames; ++f) {
+            const float s = step(f, f + 1);
+            EXPECT_GT(s, 0.01f) << "frame " << f << " repeats";
+            within = std::max(within, s);
+        }
+        // The drawn blend runs from the last frame back to the first: no jump, and no
+        // stutter from a last frame that repeats the first.
+        const float wrap = step(c.first + c.frames - 1, c.first);
+        EXPECT_LE(wrap, within * 1.01f);
+        EXPECT_GT(wrap, 0.01f);
+    }
+}
+
 TEST_F(BeastArt, TheBodyStandsAboutFiveAboveTheBaseFacingForward) {
     Beast beast;
     ASSERT_TRUE(beast.loaded());

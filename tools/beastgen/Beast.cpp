@@ -351,6 +351,28 @@ void addJaws(Builder& b, const Pose& pose) {
     }
 }
 
+// Two feelers from the top of the head, up and swept back over it, twitching.
+void addFeelers(Builder& b, const Pose& pose) {
+    const SpineFrame h = spineFrame(0.88f, pose);
+    const float twitch = pose.gait ? std::sin(2.0f * PI * pose.phase * 2.0f) : 0.0f;
+    for (int s = 0; s < 2; ++s) {
+        const float sx = s == 0 ? -1.0f : 1.0f;
+        b.begin(s == 0 ? "feeler_l" : "feeler_r");
+        const Vec3 root = h.centre + h.side * (sx * h.rx * 0.35f) + h.up * (h.ry * 0.8f);
+        const float fw[] = {0.0f, 0.55f, 0.75f, 0.45f, -0.2f, -0.9f};
+        const float rise[] = {0.0f, 0.6f, 1.3f, 1.95f, 2.4f, 2.6f};
+        const float out[] = {0.0f, 0.25f, 0.55f, 0.9f, 1.2f, 1.45f};
+        std::vector<Vec3> path;
+        for (int i = 0; i < 6; ++i) {
+            const float k = static_cast<float>(i) / 5.0f;
+            path.push_back(root + h.along * (fw[i] + 0.25f * twitch * sx * k) + h.up * rise[i] +
+                           h.side * (sx * out[i]));
+        }
+        pathTube(b, path, 8, 6, 0.11f, 0.03f, h.side, UV_JAW);
+        b.end();
+    }
+}
+
 constexpr float SPINE_AT[] = {0.27f, 0.33f, 0.39f, 0.45f, 0.51f, 0.63f, 0.71f};
 
 void addDorsalSpines(Builder& b, const Pose& pose) {
@@ -490,6 +512,7 @@ Builder buildFrame(int frame) {
     addBody(b, pose);
     addEyes(b, pose);
     addJaws(b, pose);
+    addFeelers(b, pose);
     addDorsalSpines(b, pose);
     for (int side = 0; side < 2; ++side) {
         for (int leg = 0; leg < 3; ++leg) {

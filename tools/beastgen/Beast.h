@@ -1,7 +1,7 @@
 #pragma once
 // The alien beast of the demo archive as an animated blend mesh: a spine of
 // rings from the tail tip to the snout, a head with eyes and two mandibles,
-// six legs on a two-bone reach and a row of dorsal spines, posed per key
+// two feelers, six legs on a two-bone reach and a row of dorsal spines, posed per key
 // frame and written as an "nbm1" file. Same bytes on every run.
 
 #include <cstdint>
@@ -28,7 +28,7 @@ constexpr int RUN_FOOTFALLS[2] = {50, 59};
 // and {front right, middle left, rear right} (tripod 1).
 int tripodOf(int leg, bool left);
 
-// A named run of vertices: "body", "eye_l", "eye_r", "jaw_l", "jaw_r",
+// A named run of vertices: "body", "eye_l", "eye_r", "jaw_l", "jaw_r", "feeler_l", "feeler_r",
 // "spine_0".., "leg_l0".."leg_l2", "leg_r0".."leg_r2" (0 the front leg).
 struct Part {
     std::string name;
