@@ -410,8 +410,8 @@ constexpr LegRest LEGS[3] = {
     {0.67f, 0.1f, 3.9f, 0.8f},
     {0.60f, -0.6f, 3.6f, -2.2f},
 };
-constexpr float FEMUR = 3.0f;
-constexpr float TIBIA = 5.8f;
+constexpr float FEMUR = 3.3f;
+constexpr float TIBIA = 5.4f;
 
 }  // namespace
 
