@@ -145,6 +145,43 @@ TEST_F(BeastArt, TheMeshLoadsThroughTheBlendMeshReaderAndOntoTheDevice) {
     EXPECT_TRUE(fs::locImpl->myMissing.empty());
 }
 
+TEST_F(BeastArt, EveryPartMapsIntoItsOwnRegionOfTheSkin) {
+    Beast beast;
+    ASSERT_TRUE(beast.loaded());
+    struct Region {
+        const char* prefix;  // parts whose names start so
+        float u0, v0, u1, v1;
+    };
+    // The skins paint these rectangles (v from the top edge).
+    const Region regions[] = {
+        {"body", 0.0f, 0.0f, 1.0f, 0.5f},      {"leg_", 0.0f, 0.5f, 0.5f, 0.75f},    {"jaw_", 0.5f, 0.5f, 0.75f, 0.75f},
+        {"feeler_", 0.5f, 0.5f, 0.75f, 0.75f}, {"spine_", 0.75f, 0.5f, 1.0f, 0.75f}, {"eye_", 0.0f, 0.75f, 0.25f, 1.0f},
+    };
+    const float* uv = reinterpret_cast<const float*>(beast.data().myVertexData.data());
+    for (const beastgen::Part& p : beast.parts()) {
+        const Region* region = nullptr;
+        for (const Region& r : regions) {
+            if (p.name.rfind(r.prefix, 0) == 0) {
+                region = &r;
+            }
+        }
+        ASSERT_NE(region, nullptr) << p.name << " has no region of the skin";
+        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+        for (std::uint32_t v = p.firstVertex; v < p.firstVertex + p.vertexCount; ++v) {
+            u0 = std::min(u0, uv[2 * v]);
+            u1 = std::max(u1, uv[2 * v]);
+            v0 = std::min(v0, uv[2 * v + 1]);
+            v1 = std::max(v1, uv[2 * v + 1]);
+        }
+        EXPECT_GE(u0, region->u0) << p.name;
+        EXPECT_LE(u1, region->u1) << p.name;
+        EXPECT_GE(v0, region->v0) << p.name;
+        EXPECT_LE(v1, region->v1) << p.name;
+        // And it spans most of it, so the painted detail is not squeezed into a corner.
+        EXPECT_GT((u1 - u0) * (v1 - v0), 0.5f * (region->u1 - region->u0) * (region->v1 - region->v0)) << p.name;
+    }
+}
+
 TEST_F(BeastArt, AFootComesDownOnEveryFootfallFrame) {
     Beast beast;
     ASSERT_TRUE(beast.loaded());
