@@ -346,6 +346,11 @@ std::vector<Texels> loadTextures(const std::vector<std::string>& names) {
         std::vector<std::unique_ptr<dxut::Texture>> textures;
         for (const std::string& n : names) {
             textures.push_back(std::make_unique<dxut::Texture>(n.c_str(), n.c_str()));
+            // The loader tries .png before .tga: nothing may shadow the file.
+            for (const char* other : {".png", ".dds", ".jpg", ".bmp"}) {
+                EXPECT_FALSE(fs::impl()->exists((n + other).c_str())) << n << other;
+            }
+            EXPECT_TRUE(fs::impl()->exists((n + ".tga").c_str())) << n;
         }
         EXPECT_EQ(dxut::D3DResource::cbOnCreateDevice(device), S_OK);
         for (const auto& t : textures) {
