@@ -150,8 +150,8 @@ struct Gait {
     float pitch;      // body nodding, once a cycle
 };
 
-constexpr Gait WALK = {WALK_FIRST, WALK_FRAMES, {0, 20}, 0.62f, 3.0f, 1.5f, 0.14f, 0.32f, 0.15f, 0.0f};
-constexpr Gait RUN = {RUN_FIRST, RUN_FRAMES, {0, 9}, 0.44f, 3.4f, 2.0f, 0.25f, 0.14f, 0.3f, 0.12f};
+constexpr Gait WALK = {WALK_FIRST, WALK_FRAMES, {0, 20}, 0.62f, 3.6f, 1.5f, 0.14f, 0.32f, 0.15f, 0.0f};
+constexpr Gait RUN = {RUN_FIRST, RUN_FRAMES, {0, 9}, 0.44f, 4.2f, 2.0f, 0.25f, 0.14f, 0.3f, 0.12f};
 
 struct Pose {
     const Gait* gait = nullptr;  // null: the rest pose
