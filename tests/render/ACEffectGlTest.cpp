@@ -1,0 +1,472 @@
+// "ac.fx" on the OpenGL device: it compiles with both macro lists and has
+// every technique and parameter the game sets; the spotlight, the light
+// volumes, the emit modulator and the filter blend modes read back as they
+// should. One test renders a small scene to a picture for looking at.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/PitchYaw.h"
+#include "dxut/Device.h"
+#include "dxut/HardMesh.h"
+#include "dxut/soft/Mesh2.h"
+#include "dxut/vf/prelit3.h"
+#include "platform/d3d9/D3DX9.h"
+#include "platform/d3d9/PngWriter.h"
+#include "tests/gfx/GfxFixture.h"
+#include "tests/gfx/MemoryFs.h"
+#include "tests/render/SourceFile.h"
+#include "vc/render/ACEffect.h"
+#include "vc/render/ACRenderer.h"
+#include "vc/render/Camera.h"
+#include "vc/render/IMeshKit.h"
+#include "vc/render/Spotlight.h"
+#include "vc/world/BumpVertex.h"
+
+namespace {
+
+using dwek::vc::ACEffect;
+using dwek::vc::BumpVertex;
+
+constexpr float PI = 3.14159265f;
+constexpr int CELLS = 33;
+
+struct Channels {
+    int r, g, b;
+};
+
+Channels channels(std::uint32_t c) {
+    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+}
+
+int brightness(std::uint32_t c) {
+    const Channels ch = channels(c);
+    return ch.r + ch.g + ch.b;
+}
+
+// A prelit soft mesh of one quad with its declaration.
+class QuadKit : public dwek::vc::IMeshKit {
+public:
+    QuadKit(IDirect3DDevice9* device, const core::Vec3f corners[4], D3DCOLOR colour) {
+        device->CreateVertexDeclaration(dxut::vf::prelit3::DECLARATION, &myDeclaration);
+        dxut::vf::prelit3::Vertex* v = myMesh.addQuad();
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].position[0] = corners[i].x;
+            v[i].position[1] = corners[i].y;
+            v[i].position[2] = corners[i].z;
+            v[i].colour = colour;
+            v[i].uv[0] = uv[i][0];
+            v[i].uv[1] = uv[i][1];
+        }
+    }
+    ~QuadKit() {
+        if (myDeclaration) {
+            myDeclaration->Release();
+        }
+    }
+    dxut::soft::IMesh& mesh() override { return myMesh; }
+    IDirect3DVertexDeclaration9* declaration() const override { return myDeclaration; }
+
+    dxut::soft::Mesh2<dxut::vf::prelit3::Vertex> myMesh;
+    IDirect3DVertexDeclaration9* myDeclaration = nullptr;
+};
+
+// A flat face: corners clockwise as seen from the side the normal points to,
+// uv (0, 0) at the first corner, repeated `repeat` times across.
+void addFace(dxut::soft::Mesh2<BumpVertex>& mesh, const core::Vec3f corners[4], float repeatU = 1.0f,
+             float repeatV = 1.0f) {
+    const core::Vec3f tangent = (corners[1] - corners[0]).normalized();
+    const core::Vec3f binormal = (corners[3] - corners[0]).normalized();
+    // Clockwise seen from the front in a left-handed frame.
+    const core::Vec3f normal = tangent.cross(binormal).normalized();
+    const float uv[4][2] = {{0, 0}, {repeatU, 0}, {repeatU, repeatV}, {0, repeatV}};
+    BumpVertex* v = mesh.addQuad();
+    for (int i = 0; i < 4; ++i) {
+        v[i] = BumpVertex{};
+        v[i].position = corners[i];
+        v[i].normal = normal;
+        v[i].tangent = tangent;
+        v[i].binormal = binormal;
+        v[i].uv = {uv[i][0], uv[i][1]};
+    }
+}
+
+class ACEffectGlTest : public gfxtest::GfxFixture {
+protected:
+    void SetUp() override {
+        GfxFixture::SetUp();
+        mySource = rendertest::sourceFile("data/effects/ac.fx");
+        ASSERT_FALSE(mySource.empty());
+        myFiles.myFiles["ac.fx"] = mySource;
+    }
+    void TearDown() override {
+        myEffect.onDestroyDevice();
+        for (dxut::HardMesh* mesh : myMeshes) {
+            mesh->onDestroyDevice();
+            delete mesh;
+        }
+        for (IDirect3DBaseTexture9* t : myTextures) {
+            t->Release();
+        }
+        GfxFixture::TearDown();
+    }
+
+    // A 4 x 4 texture of one colour (0xAARRGGBB).
+    IDirect3DTexture9* solid(std::uint32_t colour) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(myDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
+        for (int y = 0; y < 4; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (int x = 0; x < 4; ++x) {
+                row[x] = colour;
+            }
+        }
+        texture->UnlockRect(0);
+        myTextures.push_back(texture);
+        return texture;
+    }
+
+    // A texture of size x size texels made by fill(x, y).
+    template <class Fill>
+    IDirect3DTexture9* image(int size, Fill fill) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(myDevice->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
+        for (int y = 0; y < size; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+            for (int x = 0; x < size; ++x) {
+                row[x] = fill(x, y);
+            }
+        }
+        texture->UnlockRect(0);
+        myTextures.push_back(texture);
+        return texture;
+    }
+
+    // A light volume laid out as the bakers lay theirs: texel (x, z) of the
+    // middle slice is the cell in column x, row z; the other slices black.
+    template <class Cell>
+    IDirect3DVolumeTexture9* volume(Cell cell) {
+        IDirect3DVolumeTexture9* texture = nullptr;
+        EXPECT_EQ(myDevice->CreateVolumeTexture(CELLS, CELLS, 3, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                &texture, nullptr),
+                  S_OK);
+        D3DLOCKED_BOX box;
+        EXPECT_EQ(texture->LockBox(0, &box, nullptr, D3DLOCK_DISCARD), S_OK);
+        auto* bytes = static_cast<std::uint8_t*>(box.pBits);
+        for (int slice = 0; slice < 3; ++slice) {
+            for (int z = 0; z < CELLS; ++z) {
+                auto* row = reinterpret_cast<std::uint32_t*>(bytes + slice * box.SlicePitch + z * box.RowPitch);
+                for (int x = 0; x < CELLS; ++x) {
+                    row[x] = slice == 1 ? cell(x, z) : 0u;
+                }
+            }
+        }
+        texture->UnlockBox(0);
+        myTextures.push_back(texture);
+        return texture;
+    }
+
+    dxut::HardMesh* hardMesh(const dxut::soft::Mesh2<BumpVertex>& soft) {
+        auto* mesh = new dxut::HardMesh("test/myMesh");
+        myMeshes.push_back(mesh);
+        EXPECT_TRUE(mesh->init(soft, BumpVertex::DECLARATION, 0, myDevice));
+        return mesh;
+    }
+
+    // The pixel a world point lands on.
+    static void screenOf(const dwek::vc::Camera& camera, const core::Vec3f& p, int& x, int& y,
+                         int width = gfxtest::WIDTH, int height = gfxtest::HEIGHT) {
+        const D3DXMATRIX m = camera.view() * camera.projection();
+        const float in[4] = {p.x, p.y, p.z, 1.0f};
+        float clip[4] = {};
+        for (int col = 0; col < 4; ++col) {
+            for (int row = 0; row < 4; ++row) {
+                clip[col] += in[row] * m.m[row][col];
+            }
+        }
+        x = static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width));
+        y = static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(height));
+    }
+
+    std::uint32_t pixelAt(const dwek::vc::Camera& camera, const core::Vec3f& p) {
+        int x = 0;
+        int y = 0;
+        screenOf(camera, p, x, y);
+        EXPECT_TRUE(x >= 0 && x < gfxtest::WIDTH && y >= 0 && y < gfxtest::HEIGHT) << x << "," << y;
+        return pixel(x, y);
+    }
+
+    bool compile(bool quality) {
+        myEffect.myQuality = quality;
+        return myEffect.onCreateDevice(myDevice);
+    }
+
+    static dwek::vc::Spotlight darkSpotlight() {
+        dwek::vc::Spotlight s;
+        s.range = 1.0f;
+        s.cutoff = 1.0f;
+        for (float& c : s.colour) {
+            c = 0.0f;
+        }
+        return s;
+    }
+
+    gfxtest::MemoryFs myFiles;
+    std::string mySource;
+    ACEffect myEffect{"test/myACEffect", true};
+    IDirect3DVolumeTexture9* myNoVolumes[ACEffect::AXIS_COUNT] = {};
+    std::vector<dxut::HardMesh*> myMeshes;
+    std::vector<IDirect3DBaseTexture9*> myTextures;
+    dwek::vc::CullStats myStats;
+};
+
+TEST_F(ACEffectGlTest, CompilesWithBothMacroListsWithEveryTechniqueAndParameter) {
+    std::vector<const char*> techniques(ACEffect::STATIC_ORDER, ACEffect::STATIC_ORDER + ACEffect::STATIC_ORDER_COUNT);
+    techniques.insert(techniques.end(), ACEffect::BLEND_ORDER, ACEffect::BLEND_ORDER + ACEffect::BLEND_ORDER_COUNT);
+    for (const char* soft : {ACEffect::TL_SPOTLIGHT_ALBEDO_ALPHA_TEST_POINT, ACEffect::TL_SPOTLIGHT_ALBEDO_COLOR_FILTER,
+                             ACEffect::SUB_COLOR_FILTER, ACEffect::SUB_FILTER, ACEffect::ADD_COLOR_FILTER,
+                             ACEffect::TL_SPOTLIGHT_ALBEDO_EMIT_SPEC_POINT}) {
+        techniques.push_back(soft);
+    }
+    struct Parameter {
+        const char* name;
+        UINT floats;  // 0 for a texture
+    };
+    const Parameter parameters[] = {
+        {"myViewpointWorld", 3},
+        {"mySpotlightWorld", 3},
+        {"mySpotlightDirection", 3},
+        {"myLightRange", 1},
+        {"myLightCutoff", 1},
+        {"mySpotlightModulator", 4},
+        {"myEmitModulator", 4},
+        {"myEnvironment", 0},
+        {"myAmbientCubeXP", 0},
+        {"myAmbientCubeXN", 0},
+        {"myAmbientCubeYP", 0},
+        {"myAmbientCubeYN", 0},
+        {"myAmbientCubeZP", 0},
+        {"myAmbientCubeZN", 0},
+        {"myBakeLite", 0},
+        {"myWorld", 16},
+        {"myWorldViewProjection", 16},
+        {"myAlbedo", 0},
+        {"myLocal", 0},
+        {"myEmit", 0},
+        {"myBlend", 1},
+    };
+    for (const bool quality : {true, false}) {
+        SCOPED_TRACE(quality ? "lighting quality" : "per-cell light");
+        myEffect.myQuality = quality;
+        ID3DXEffect* effect = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT hr =
+            D3DXCreateEffect(myDevice, mySource.data(), static_cast<UINT>(mySource.size()), myEffect.macros(), nullptr,
+                             D3DXFX_NOT_CLONEABLE, nullptr, &effect, &errors);
+        const std::string text = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+        if (errors) {
+            errors->Release();
+        }
+        ASSERT_EQ(hr, S_OK) << text;
+        for (const char* technique : techniques) {
+            EXPECT_EQ(effect->SetTechnique(technique), S_OK) << technique;
+        }
+        const float values[16] = {};
+        for (const Parameter& p : parameters) {
+            const HRESULT set =
+                p.floats ? effect->SetValue(p.name, values, p.floats * 4) : effect->SetTexture(p.name, nullptr);
+            EXPECT_EQ(set, S_OK) << p.name;
+        }
+        effect->Release();
+        // And through the effect's own compilation from the file system.
+        EXPECT_TRUE(compile(quality));
+        EXPECT_NE(myEffect.myEffect, nullptr);
+    }
+}
+
+// A wall straight ahead, the spotlight aimed at its left half: the left half
+// is lit when the wall is within range, the right half, outside the cone,
+// only by the faint floor ambient.
+TEST_F(ACEffectGlTest, TheSpotlightLightsItsConeWithinItsRange) {
+    ASSERT_TRUE(compile(true));
+    const core::Vec3f eye{100.0f, 8.0f, 100.0f};
+    const core::PitchYaw ahead{};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, ahead, myStats);
+    const core::Vec3f left{85.0f, 8.0f, 130.0f};
+    const core::Vec3f right{115.0f, 8.0f, 130.0f};
+    dxut::soft::Mesh2<BumpVertex> wall;
+    const core::Vec3f corners[4] = {{60, 48, 130}, {140, 48, 130}, {140, -32, 130}, {60, -32, 130}};
+    addFace(wall, corners);
+    dxut::HardMesh* mesh = hardMesh(wall);
+    IDirect3DTexture9* white = solid(0xFFFFFFFFu);
+
+    struct Case {
+        const char* name;
+        float range;
+        bool leftLit;
+    };
+    const Case cases[] = {{"in range", 100.0f, true}, {"out of range", 20.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwek::vc::Spotlight spot;
+        spot.position = eye;
+        spot.direction = (left - eye).normalized();
+        spot.range = c.range;
+        spot.cutoff = 0.97f;
+        clear(0xFF000000u);
+        dwek::vc::ACRenderer renderer(camera, spot, myEffect, myNoVolumes, nullptr, nullptr, 0);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        myEffect.queueStatic(true, false, identity, white, nullptr, nullptr, mesh);
+        dxut::Device device{nullptr, myDevice};
+        renderer.flush(device);
+        const std::uint32_t lit = pixelAt(camera, left);
+        const std::uint32_t unlit = pixelAt(camera, right);
+        EXPECT_LT(brightness(unlit), 3 * 24) << std::hex << unlit;
+        if (c.leftLit) {
+            EXPECT_GT(brightness(lit), 3 * 150) << std::hex << lit;
+            EXPECT_GT(brightness(lit), 5 * brightness(unlit)) << std::hex << lit << " " << unlit;
+        } else {
+            EXPECT_LT(brightness(lit), 3 * 24) << std::hex << lit;
+        }
+    }
+}
+
+// A floor seen from above, lit only by the volumes: the cell in column 3,
+// row 7 carries blue on the up-facing axis, red on the down-facing one, and
+// green in the per-cell volume. The quality path shows blue there (the
+// floor faces up); the per-cell path green; the transposed cell stays dark.
+TEST_F(ACEffectGlTest, TheVolumesLightTheirOwnCellByTheSurfaceNormal) {
+    const core::Vec3f eye{88.0f, 100.0f, 88.0f};
+    const core::PitchYaw down{-PI / 2, 0.0f};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, down, myStats);
+    const auto at = [](int x, int z, std::uint32_t colour) {
+        return [x, z, colour](int cx, int cz) { return cx == x && cz == z ? colour : 0xFF000000u; };
+    };
+    IDirect3DVolumeTexture9* axes[ACEffect::AXIS_COUNT] = {};
+    for (std::uint32_t i = 0; i < ACEffect::AXIS_COUNT; ++i) {
+        // +Y (index 2) blue, -Y (index 3) red, the horizontal axes black.
+        axes[i] = volume(at(3, 7, i == 2 ? 0xFF0000FFu : i == 3 ? 0xFFFF0000u : 0xFF000000u));
+    }
+    IDirect3DVolumeTexture9* bakeLite = volume(at(3, 7, 0xFF00FF00u));
+    dxut::soft::Mesh2<BumpVertex> floor;
+    const core::Vec3f corners[4] = {{0, 0, 176}, {176, 0, 176}, {176, 0, 0}, {0, 0, 0}};
+    addFace(floor, corners);
+    dxut::HardMesh* mesh = hardMesh(floor);
+    IDirect3DTexture9* white = solid(0xFFFFFFFFu);
+    const core::Vec3f cell{3.5f * 16.0f, 0.0f, 7.5f * 16.0f};
+    const core::Vec3f transposed{7.5f * 16.0f, 0.0f, 3.5f * 16.0f};
+
+    struct Case {
+        const char* name;
+        bool quality;
+        bool blue;
+    };
+    const Case cases[] = {{"ambient cube", true, true}, {"per-cell volume", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(compile(c.quality));
+        clear(0xFF000000u);
+        dwek::vc::ACRenderer renderer(camera, darkSpotlight(), myEffect, axes, bakeLite, nullptr, 0);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        myEffect.queueStatic(true, false, identity, white, nullptr, nullptr, mesh);
+        dxut::Device device{nullptr, myDevice};
+        renderer.flush(device);
+        const Channels lit = channels(pixelAt(camera, cell));
+        const Channels dark = channels(pixelAt(camera, transposed));
+        if (c.blue) {
+            EXPECT_GT(lit.b, 110);
+            EXPECT_LT(lit.g, 30);
+        } else {
+            EXPECT_GT(lit.g, 110);
+            EXPECT_LT(lit.b, 30);
+        }
+        EXPECT_LT(lit.r, 30);
+        EXPECT_LT(dark.r + dark.g + dark.b, 3 * 30);
+    }
+}
+
+// A black surface with a white glow map shows exactly the emit modulator:
+// the countdown's red flash turns every glow red.
+TEST_F(ACEffectGlTest, TheEmitModulatorTintsEveryGlow) {
+    ASSERT_TRUE(compile(true));
+    const core::Vec3f eye{100.0f, 8.0f, 100.0f};
+    const core::PitchYaw ahead{};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, ahead, myStats);
+    dxut::soft::Mesh2<BumpVertex> wall;
+    const core::Vec3f corners[4] = {{60, 48, 130}, {140, 48, 130}, {140, -32, 130}, {60, -32, 130}};
+    addFace(wall, corners);
+    dxut::HardMesh* mesh = hardMesh(wall);
+    IDirect3DTexture9* black = solid(0xFF000000u);
+    IDirect3DTexture9* glow = solid(0xFFFFFFFFu);
+    struct Case {
+        const char* name;
+        float green;
+        std::uint32_t want;
+    };
+    const Case cases[] = {{"no countdown", 1.0f, 0xFFFFFF}, {"full red", 0.0f, 0xFF0000}, {"half way", 0.5f, 0xFF8080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwek::vc::Spotlight spot = darkSpotlight();
+        spot.emitModulator[1] = c.green;
+        spot.emitModulator[2] = c.green;
+        clear(0xFF0000FFu);
+        dwek::vc::ACRenderer renderer(camera, spot, myEffect, myNoVolumes, nullptr, nullptr, 0);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        myEffect.queueStatic(true, false, identity, black, nullptr, glow, mesh);
+        dxut::Device device{nullptr, myDevice};
+        renderer.flush(device);
+        const std::uint32_t got = pixel(80, 60);
+        EXPECT_TRUE(near(got, c.want, 3)) << std::hex << got;
+    }
+}
+
+// The filter techniques over a grey background, through the kit draws.
+TEST_F(ACEffectGlTest, TheFilterTechniquesBlendAsTheirNamesSay) {
+    ASSERT_TRUE(compile(true));
+    const core::Vec3f eye{100.0f, 8.0f, 100.0f};
+    const core::PitchYaw ahead{};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, ahead, myStats);
+    const core::Vec3f corners[4] = {{60, 48, 130}, {140, 48, 130}, {140, -32, 130}, {60, -32, 130}};
+    IDirect3DTexture9* texels = solid(0x80204060u);
+    using Draw = void (dwek::vc::ACRenderer::*)(dwek::vc::IMeshKit&, IDirect3DTexture9*, dxut::Device&);
+    struct Case {
+        const char* name;
+        Draw draw;
+        D3DCOLOR vertex;
+        std::uint32_t want;
+    };
+    const Case cases[] = {
+        // 0x404040 + 0x204060
+        {"additive", &dwek::vc::ACRenderer::drawKitAddFilter, 0xFFFFFFFFu, 0x6080A0},
+        // + texel x vertex colour (half of it) x alpha (half)
+        {"additive colour", &dwek::vc::ACRenderer::drawKitAddColorFilter, 0xFF808080u, 0x485058},
+        // 0x404040 - 0x204060, clamped
+        {"subtractive", &dwek::vc::ACRenderer::drawKitSubFilter, 0xFFFFFFFFu, 0x200000},
+        // - texel x alpha
+        {"subtractive colour", &dwek::vc::ACRenderer::drawKitSubColorFilter, 0xFFFFFFFFu, 0x302010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwek::vc::ACRenderer renderer(camera, darkSpotlight(), myEffect, myNoVolumes, nullptr, nullptr, 0);
+        QuadKit kit(myDevice, corners, c.vertex);
+        clear(0xFF404040u);
+        dxut::Device device{nullptr, myDevice};
+        (renderer.*c.draw)(kit, texels, device);
+        const std::uint32_t got = pixel(80, 60);
+        EXPECT_TRUE(near(got, c.want, 3)) << std::hex << got;
+    }
+}
+
+}  // namespace
