@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -22,10 +23,12 @@
 #include "tests/render/SourceFile.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/ACRenderer.h"
+#include "vc/render/AmbientCubeTextures.h"
 #include "vc/render/Camera.h"
 #include "vc/render/IMeshKit.h"
 #include "vc/render/Spotlight.h"
 #include "vc/world/BumpVertex.h"
+#include "vc/world/Light.h"
 
 namespace {
 
@@ -312,16 +315,19 @@ TEST_F(ACEffectGlTest, TheSpotlightLightsItsConeWithinItsRange) {
     struct Case {
         const char* name;
         float range;
+        float cutoff;
         bool leftLit;
     };
-    const Case cases[] = {{"in range", 100.0f, true}, {"out of range", 20.0f, false}};
+    const Case cases[] = {{"in range", 100.0f, 0.97f, true},
+                          {"a pencil beam still lights its axis", 100.0f, 0.9995f, true},
+                          {"out of range", 20.0f, 0.97f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dwek::vc::Spotlight spot;
         spot.position = eye;
         spot.direction = (left - eye).normalized();
         spot.range = c.range;
-        spot.cutoff = 0.97f;
+        spot.cutoff = c.cutoff;
         clear(0xFF000000u);
         dwek::vc::ACRenderer renderer(camera, spot, myEffect, myNoVolumes, nullptr, nullptr, 0);
         D3DXMATRIX identity;
@@ -467,6 +473,216 @@ TEST_F(ACEffectGlTest, TheFilterTechniquesBlendAsTheirNamesSay) {
         const std::uint32_t got = pixel(80, 60);
         EXPECT_TRUE(near(got, c.want, 3)) << std::hex << got;
     }
+}
+
+// Gibs are cut out where the atlas's alpha is below half.
+TEST_F(ACEffectGlTest, TheAlphaTestCutsAtHalfAlpha) {
+    ASSERT_TRUE(compile(true));
+    const core::Vec3f eye{100.0f, 8.0f, 100.0f};
+    const core::PitchYaw ahead{};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, ahead, myStats);
+    const core::Vec3f corners[4] = {{60, 48, 130}, {140, 48, 130}, {140, -32, 130}, {60, -32, 130}};
+    struct Case {
+        std::uint32_t texel;
+        bool drawn;
+    };
+    const Case cases[] = {{0x7FFFFFFFu, true}, {0x7EFFFFFFu, false}, {0xFFFFFFFFu, true}, {0x00FFFFFFu, false}};
+    for (const Case& c : cases) {
+        dwek::vc::Spotlight spot;
+        spot.position = eye;
+        spot.direction = {0.0f, 0.0f, 1.0f};
+        spot.range = 100.0f;
+        spot.cutoff = 0.5f;
+        dwek::vc::ACRenderer renderer(camera, spot, myEffect, myNoVolumes, nullptr, nullptr, 0);
+        QuadKit kit(myDevice, corners, 0xFFFFFFFFu);
+        clear(0xFF0000FFu);
+        dxut::Device device{nullptr, myDevice};
+        renderer.drawKitAlphaTest(kit, solid(c.texel), device);
+        const std::uint32_t got = pixel(80, 60);
+        EXPECT_EQ(near(got, 0x0000FFu), !c.drawn) << std::hex << c.texel << " " << got;
+    }
+}
+
+// A small room rendered for looking at: floor grating, plated walls with a
+// normal map, a glowing strip, a shiny crate, lit by the lamp from the eye
+// and by a blue door light and a red console light baked into the volumes.
+// The pictures land in the test's working folder as ac_scene.png (the
+// ambient cube) and ac_scene_bakelite.png (the per-cell light).
+TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
+    constexpr int W = 480;
+    constexpr int H = 360;
+    D3DPRESENT_PARAMETERS params = {};
+    params.BackBufferWidth = W;
+    params.BackBufferHeight = H;
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.Windowed = TRUE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    params.hDeviceWindow = myWindow->handle();
+    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(myDevice->Reset(&params), S_OK);
+
+    // Textures, 64 x 64, made here so the picture needs no archive.
+    const auto hash = [](int x, int y) {
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<int>((h ^ (h >> 16)) & 0xFF);
+    };
+    const auto grey = [](int v, int tint) {
+        v = v < 0 ? 0 : v > 255 ? 255 : v;
+        const int r = v, g = v + tint / 2, b = v + tint;
+        const auto c = [](int k) { return static_cast<std::uint32_t>(k < 0 ? 0 : k > 255 ? 255 : k); };
+        return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
+    };
+    IDirect3DTexture9* floorAlbedo = image(64, [&](int x, int y) {
+        const bool bar = (x % 8) < 2 || (y % 16) < 2;
+        return grey(bar ? 120 + hash(x, y) % 20 : 40 + hash(x, y) % 16, 6);
+    });
+    IDirect3DTexture9* wallAlbedo = image(64, [&](int x, int y) {
+        const bool seam = (x % 32) == 0 || (y % 32) == 0;
+        const bool rivet = (x % 32 == 4 || x % 32 == 28) && (y % 32 == 4 || y % 32 == 28);
+        return grey(seam ? 60 : rivet ? 200 : 150 + hash(x / 2, y / 2) % 24 - 12, 18);
+    });
+    // Tangent-space normals: the seams slope in, the rivets bulge out.
+    IDirect3DTexture9* wallLocal = image(64, [&](int x, int y) {
+        float nx = 0.0f;
+        float ny = 0.0f;
+        const int px = x % 32;
+        const int py = y % 32;
+        if (px <= 1 || px >= 31) {
+            nx = px <= 1 ? 0.6f : -0.6f;
+        }
+        if (py <= 1 || py >= 31) {
+            ny = py <= 1 ? 0.6f : -0.6f;
+        }
+        const float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
+        const auto b = [](float v) { return static_cast<std::uint32_t>((v * 0.5f + 0.5f) * 255.0f + 0.5f); };
+        return 0xFF000000u | (b(nx) << 16) | (b(ny) << 8) | b(nz);
+    });
+    IDirect3DTexture9* ceilingAlbedo = image(64, [&](int x, int y) { return grey(90 + hash(x, y) % 12, 10); });
+    IDirect3DTexture9* stripAlbedo = solid(0xFF202020u);
+    IDirect3DTexture9* stripEmit =
+        image(64, [&](int, int y) { return (y > 16 && y < 48) ? 0xFFFFB040u : 0xFF000000u; });
+    IDirect3DTexture9* crateAlbedo = image(64, [&](int x, int y) {
+        const bool frame = x < 6 || x > 57 || y < 6 || y > 57 || std::abs(x - y) < 4;
+        return frame ? 0xFF806030u : grey(70 + hash(x, y) % 16, -20);
+    });
+    // Latitude-longitude corridor: bright strips up top, dark below.
+    IDirect3DTexture9* environment = image(64, [&](int x, int y) {
+        if (y < 10) {
+            return (x % 32) < 6 ? 0xFFFFFFF0u : 0xFF505860u;
+        }
+        if (y > 28 && y < 34) {
+            return 0xFFC08020u;
+        }
+        return y < 32 ? 0xFF404850u : 0xFF101214u;
+    });
+
+    // The room: x 64-112, y 0-24, z 64-128 (cells 4-6 across, 4-7 deep).
+    const float x0 = 64, x1 = 112, y0 = 0, y1 = 24, z0 = 64, z1 = 128;
+    dxut::soft::Mesh2<BumpVertex> floorMesh, wallMesh, ceilingMesh, stripMesh, crateMesh;
+    const core::Vec3f floorQuad[4] = {{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}};
+    addFace(floorMesh, floorQuad, 3, 4);
+    const core::Vec3f ceilingQuad[4] = {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}};
+    addFace(ceilingMesh, ceilingQuad, 3, 4);
+    const core::Vec3f back[4] = {{x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}};
+    addFace(wallMesh, back, 2, 1);
+    const core::Vec3f left[4] = {{x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}};
+    addFace(wallMesh, left, 4, 1);
+    const core::Vec3f right[4] = {{x1, y1, z1}, {x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}};
+    addFace(wallMesh, right, 4, 1);
+    // A lamp strip along the left wall, just off it.
+    const core::Vec3f strip[4] = {
+        {x0 + 0.05f, 18, z0 + 8}, {x0 + 0.05f, 18, z1 - 8}, {x0 + 0.05f, 16, z1 - 8}, {x0 + 0.05f, 16, z0 + 8}};
+    addFace(stripMesh, strip, 1, 1);
+    // The crate: 10 units on a side, its top and four sides.
+    const float cx0 = 92, cx1 = 102, cz0 = 96, cz1 = 106, ch = 10;
+    const core::Vec3f crate[5][4] = {
+        {{cx0, ch, cz1}, {cx1, ch, cz1}, {cx1, ch, cz0}, {cx0, ch, cz0}},
+        {{cx0, ch, cz0}, {cx1, ch, cz0}, {cx1, 0, cz0}, {cx0, 0, cz0}},
+        {{cx1, ch, cz1}, {cx0, ch, cz1}, {cx0, 0, cz1}, {cx1, 0, cz1}},
+        {{cx0, ch, cz1}, {cx0, ch, cz0}, {cx0, 0, cz0}, {cx0, 0, cz1}},
+        {{cx1, ch, cz0}, {cx1, ch, cz1}, {cx1, 0, cz1}, {cx1, 0, cz0}},
+    };
+    for (const auto& face : crate) {
+        addFace(crateMesh, face);
+    }
+    dxut::HardMesh* floorHard = hardMesh(floorMesh);
+    dxut::HardMesh* wallHard = hardMesh(wallMesh);
+    dxut::HardMesh* ceilingHard = hardMesh(ceilingMesh);
+    dxut::HardMesh* stripHard = hardMesh(stripMesh);
+    dxut::HardMesh* crateHard = hardMesh(crateMesh);
+
+    // A blue door light over the far left cell, a red console light at the
+    // near left, as the level bakes them.
+    const std::vector<dwek::vc::Light> lights = {{{72.0f, 12.0f, 120.0f}, 0xFF3EAFFFu},
+                                                 {{68.0f, 8.0f, 72.0f}, 0xFF960018u}};
+    dwek::vc::AmbientCubeTextures cube("test/myTextures");
+    cube.bake(lights, {}, myDevice);
+    ASSERT_NE(cube.myTextures[0], nullptr);
+    IDirect3DVolumeTexture9* bakeLite = volume([&](int x, int z) {
+        for (const dwek::vc::Light& l : lights) {
+            if (static_cast<int>(l.position.x / 16) == x && static_cast<int>(l.position.z / 16) == z) {
+                return l.colour;
+            }
+        }
+        return 0xFF000000u;
+    });
+
+    const core::Vec3f eye{82.0f, 11.0f, 66.0f};
+    const core::PitchYaw look{-0.12f, 0.18f};
+    const dwek::vc::Camera camera(eye, {static_cast<float>(W) / H, 0.5f, 528.0f, PI / 2}, look, myStats);
+    dwek::vc::Spotlight lamp;
+    lamp.position = {86.0f, 8.0f, 68.0f};
+    lamp.direction = core::PitchYaw{-0.2f, 0.25f}.forward();
+    lamp.range = 72.0f;
+    lamp.cutoff = 0.85f;
+    lamp.colour[0] = 1.0f;
+    lamp.colour[1] = 0.95f;
+    lamp.colour[2] = 0.85f;
+
+    for (const bool quality : {true, false}) {
+        SCOPED_TRACE(quality ? "ambient cube" : "per-cell light");
+        ASSERT_TRUE(compile(quality));
+        clear(0xFF000000u);
+        dxut::Device device{nullptr, myDevice};
+        dwek::vc::ACRenderer renderer(camera, lamp, myEffect, cube.myTextures, bakeLite, environment, 0x3);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        myEffect.queueStatic(true, renderer.mySpec, identity, floorAlbedo, nullptr, nullptr, floorHard);
+        myEffect.queueStatic(true, false, identity, wallAlbedo, wallLocal, nullptr, wallHard);
+        myEffect.queueStatic(true, false, identity, ceilingAlbedo, nullptr, nullptr, ceilingHard);
+        myEffect.queueStatic(true, false, identity, stripAlbedo, nullptr, stripEmit, stripHard);
+        myEffect.queueStatic(true, renderer.mySpec, identity, crateAlbedo, nullptr, nullptr, crateHard);
+        renderer.flush(device);
+
+        std::vector<std::uint8_t> rgba;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(myDevice->readBackBuffer(rgba, w, h));
+        ASSERT_EQ(w, W);
+        platform::writePng(quality ? "ac_scene.png" : "ac_scene_bakelite.png", w, h, rgba.data());
+
+        int sx = 0;
+        int sy = 0;
+        // The middle of the glowing band is its own colour.
+        screenOf(camera, {x0, 17.0f, 90.0f}, sx, sy, W, H);
+        const Channels glow = channels(pixel(sx, sy));
+        EXPECT_GT(glow.r, 200);
+        EXPECT_GT(glow.r, glow.b + 100);
+        // The crate in the middle of the cone is brighter than the left
+        // wall outside it.
+        screenOf(camera, {97.0f, 5.0f, 96.0f}, sx, sy, W, H);
+        const int lit = brightness(pixel(sx, sy));
+        screenOf(camera, {64.0f, 8.0f, 100.0f}, sx, sy, W, H);
+        const int dark = brightness(pixel(sx, sy));
+        EXPECT_GT(lit, 2 * dark + 60) << lit << " " << dark;
+        // The floor under the door light, outside the cone, is blue.
+        screenOf(camera, {72.0f, 0.0f, 120.0f}, sx, sy, W, H);
+        const Channels door = channels(pixel(sx, sy));
+        EXPECT_GT(door.b, door.r + 12);
+    }
+    cube.release();
 }
 
 }  // namespace
