@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "blendmesh/MeshUV1.h"
+#include "blendmesh/native/Data.h"
 #include "core/PitchYaw.h"
 #include "dxut/Device.h"
 #include "dxut/HardMesh.h"
@@ -500,6 +502,140 @@ TEST_F(ACEffectGlTest, TheAlphaTestCutsAtHalfAlpha) {
         renderer.drawKitAlphaTest(kit, solid(c.texel), device);
         const std::uint32_t got = pixel(80, 60);
         EXPECT_EQ(near(got, 0x0000FFu), !c.drawn) << std::hex << c.texel << " " << got;
+    }
+}
+
+// A beast between its key frames: frame 0 stands left of the view axis,
+// frame 1 right of it; the blend factor moves it from the first bound frame
+// to the second.
+TEST_F(ACEffectGlTest, ABlendMeshMovesFromItsFromFrameToItsToFrame) {
+    ASSERT_TRUE(compile(true));
+    // A quad of two triangles, four vertices, in each of two frames.
+    std::string file = "nbm1";
+    const auto u32 = [&](std::uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto f32 = [&](float v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(2);
+    u32(4);
+    u32(2);
+    u32(8);
+    for (int i = 0; i < 4; ++i) {
+        f32(0.5f);
+        f32(0.5f);
+    }
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
+        u32(i);
+    }
+    for (const float dx : {-12.0f, 12.0f}) {
+        const float corners[4][2] = {{-6, 6}, {6, 6}, {6, -6}, {-6, -6}};
+        for (const auto& c : corners) {
+            f32(100.0f + dx + c[0]);
+            f32(8.0f + c[1]);
+            f32(130.0f);
+            f32(0.0f);
+            f32(0.0f);
+            f32(-1.0f);
+        }
+    }
+    myFiles.myFiles["beast.blendmesh"] = file;
+    blendmesh::native::Data data;
+    ASSERT_TRUE(data.read("beast.blendmesh"));
+    blendmesh::MeshUV1 beast("test/myBeast");
+    ASSERT_TRUE(beast.createVertexDeclaration(myDevice));
+    ASSERT_TRUE(beast.create(data, myDevice));
+
+    const core::Vec3f eye{100.0f, 8.0f, 100.0f};
+    const core::PitchYaw ahead{};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, ahead, myStats);
+    IDirect3DTexture9* white = solid(0xFFFFFFFFu);
+    struct Case {
+        const char* name;
+        dwek::vc::BlendFrames frames;
+        bool left;
+        bool middle;
+        bool right;
+    };
+    const Case cases[] = {
+        {"from frame 0", {0, 1, 0.0f}, true, false, false},
+        {"all the way to frame 1", {0, 1, 1.0f}, false, false, true},
+        {"half way", {0, 1, 0.5f}, false, true, false},
+        {"from frame 1 back to 0", {1, 0, 0.0f}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwek::vc::Spotlight spot;
+        spot.position = eye;
+        spot.direction = {0.0f, 0.0f, 1.0f};
+        spot.range = 100.0f;
+        spot.cutoff = 0.0f;
+        clear(0xFF000000u);
+        dwek::vc::ACRenderer renderer(camera, spot, myEffect, myNoVolumes, nullptr, nullptr, 0);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        renderer.drawBlendMesh(identity, beast, c.frames, white);
+        dxut::Device device{nullptr, myDevice};
+        renderer.flush(device);
+        EXPECT_EQ(brightness(pixelAt(camera, {88.0f, 8.0f, 130.0f})) > 300, c.left);
+        EXPECT_EQ(brightness(pixelAt(camera, {100.0f, 8.0f, 130.0f})) > 300, c.middle);
+        EXPECT_EQ(brightness(pixelAt(camera, {112.0f, 8.0f, 130.0f})) > 300, c.right);
+    }
+    beast.onDestroyDevice();
+}
+
+// The environment reflection of the _SPEC techniques, and the normal map of
+// the _LOCAL ones, on a wall facing the eye and the lamp.
+TEST_F(ACEffectGlTest, SpecReflectsTheEnvironmentAndLocalTurnsTheNormal) {
+    ASSERT_TRUE(compile(true));
+    const core::Vec3f eye{100.0f, 8.0f, 100.0f};
+    const core::PitchYaw ahead{};
+    const dwek::vc::Camera camera(eye, {160.0f / 120.0f, 0.5f, 528.0f, PI / 2}, ahead, myStats);
+    dxut::soft::Mesh2<BumpVertex> wall;
+    const core::Vec3f corners[4] = {{60, 48, 130}, {140, 48, 130}, {140, -32, 130}, {60, -32, 130}};
+    addFace(wall, corners);
+    dxut::HardMesh* mesh = hardMesh(wall);
+    IDirect3DTexture9* grey = solid(0xFF808080u);
+    IDirect3DTexture9* green = solid(0xFF00FF00u);
+    // Tangent-space normals: straight out, and turned fully along the
+    // tangent (edge on to the lamp straight in front).
+    IDirect3DTexture9* flat = solid(0xFF8080FFu);
+    IDirect3DTexture9* sideways = solid(0xFFFF8080u);
+    struct Case {
+        const char* name;
+        std::uint32_t options;
+        IDirect3DTexture9* local;
+        bool greenAdded;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"plain", 0x0, nullptr, false, true},
+        {"spec", 0x1, nullptr, true, true},
+        {"local, flat", 0x2, flat, false, true},
+        {"local, turned away from the lamp", 0x2, sideways, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dwek::vc::Spotlight spot;
+        spot.position = eye;
+        spot.direction = {0.0f, 0.0f, 1.0f};
+        spot.range = 100.0f;
+        spot.cutoff = 0.5f;
+        clear(0xFF000000u);
+        dwek::vc::ACRenderer renderer(camera, spot, myEffect, myNoVolumes, nullptr, green, c.options);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        myEffect.queueStatic(true, renderer.mySpec, identity, grey, c.local, nullptr, mesh);
+        dxut::Device device{nullptr, myDevice};
+        renderer.flush(device);
+        const Channels got = channels(pixel(80, 60));
+        if (c.greenAdded) {
+            EXPECT_GT(got.g, got.r + 20) << got.r << " " << got.g;
+        } else {
+            EXPECT_NEAR(got.g, got.r, 12) << got.r << " " << got.g;
+        }
+        if (c.lit) {
+            EXPECT_GT(got.r, 60) << got.r;
+        } else {
+            EXPECT_LT(got.r, 20) << got.r;
+        }
     }
 }
 
