@@ -6,6 +6,8 @@
 // a reflection of the environment map, the _LOCAL ones a tangent-space
 // normal map.
 //
+// The game always defines ALBEDO; BAKELITE picks the lower lighting quality.
+//
 // The volumes cover the 33 x 33 cell grid of 16 units a cell: world x runs
 // along u, world z along v, and only the middle of the three slices is lit.
 
