@@ -641,7 +641,8 @@ TEST_F(ACEffectGlTest, SpecReflectsTheEnvironmentAndLocalTurnsTheNormal) {
 
 // A small room rendered for looking at: floor grating, plated walls with a
 // normal map, a glowing strip, a shiny crate, lit by the lamp from the eye
-// and by a blue door light and a red console light baked into the volumes.
+// and by a blue door light and a red console light baked into the volumes;
+// then a smoke puff, a muzzle glow and a soot mark.
 // The pictures land in the test's working folder as ac_scene.png (the
 // ambient cube) and ac_scene_bakelite.png (the per-cell light).
 TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
@@ -702,6 +703,14 @@ TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
     IDirect3DTexture9* crateAlbedo = image(64, [&](int x, int y) {
         const bool frame = x < 6 || x > 57 || y < 6 || y > 57 || std::abs(x - y) < 4;
         return frame ? 0xFF806030u : grey(70 + hash(x, y) % 16, -20);
+    });
+    // A round soft sprite: full in the middle, fading to nothing at the rim.
+    IDirect3DTexture9* puff = image(64, [&](int x, int y) {
+        const float dx = (static_cast<float>(x) - 31.5f) / 32.0f;
+        const float dy = (static_cast<float>(y) - 31.5f) / 32.0f;
+        const float k = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+        const auto a = static_cast<std::uint32_t>(k * k * 255.0f);
+        return (a << 24) | 0xFFFFFFu;
     });
     // Latitude-longitude corridor: bright strips up top, dark below.
     IDirect3DTexture9* environment = image(64, [&](int x, int y) {
@@ -791,6 +800,18 @@ TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
         myEffect.queueStatic(true, false, identity, stripAlbedo, nullptr, stripEmit, stripHard);
         myEffect.queueStatic(true, renderer.mySpec, identity, crateAlbedo, nullptr, nullptr, crateHard);
         renderer.flush(device);
+        // Then the transient effects: a smoke puff, a muzzle glow and a soot
+        // mark on the back wall.
+        const core::Vec3f smoke[4] = {{74, 15, 112}, {86, 15, 112}, {86, 3, 112}, {74, 3, 112}};
+        QuadKit smokeKit(myDevice, smoke, 0xC0B0B0B0u);
+        renderer.drawKitColorFilter(smokeKit, puff, device);
+        const core::Vec3f flare[4] = {{103, 17, 100}, {109, 17, 100}, {109, 11, 100}, {103, 11, 100}};
+        QuadKit flareKit(myDevice, flare, 0xFFFF9030u);
+        renderer.drawKitAddColorFilter(flareKit, puff, device);
+        const core::Vec3f mark[4] = {
+            {80, 16, z1 - 0.05f}, {88, 16, z1 - 0.05f}, {88, 8, z1 - 0.05f}, {80, 8, z1 - 0.05f}};
+        QuadKit markKit(myDevice, mark, 0xFFFFFFFFu);
+        renderer.drawKitSubColorFilter(markKit, puff, device);
 
         std::vector<std::uint8_t> rgba;
         int w = 0;
