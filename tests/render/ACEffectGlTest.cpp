@@ -22,7 +22,7 @@
 #include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/gfx/MemoryFs.h"
-#include "tests/render/SourceFile.h"
+#include "tests/render/EffectFiles.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/ACRenderer.h"
 #include "vc/render/AmbientCubeTextures.h"
@@ -105,7 +105,7 @@ class ACEffectGlTest : public gfxtest::GfxFixture {
 protected:
     void SetUp() override {
         GfxFixture::SetUp();
-        mySource = rendertest::sourceFile("data/effects/ac.fx");
+        mySource = rendertest::effectSource("ac.fx");
         ASSERT_FALSE(mySource.empty());
         myFiles.myFiles["ac.fx"] = mySource;
     }

@@ -19,7 +19,7 @@
 #include "dxut/vf/prelit3.h"
 #include "platform/record/RecordingDevice.h"
 #include "tests/gfx/RecordingFixture.h"
-#include "tests/render/SourceFile.h"
+#include "tests/render/EffectFiles.h"
 #include "tests/support/LogCapture.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/ACRenderer.h"
@@ -102,7 +102,7 @@ class ACEffectTest : public gfxtest::RecordingFixture {
 protected:
     void SetUp() override {
         RecordingFixture::SetUp();
-        myFiles.myFiles["ac.fx"] = rendertest::sourceFile("data/effects/ac.fx");
+        myFiles.myFiles["ac.fx"] = rendertest::effectSource("ac.fx");
         ASSERT_FALSE(myFiles.myFiles["ac.fx"].empty());
         myFiles.myFiles["models/alien.blendmesh"] = nbm1();
         ASSERT_TRUE(myEffect.onCreateDevice(myDevice));
