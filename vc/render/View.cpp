@@ -55,6 +55,14 @@ void View::prepareFrame(IDirect3DDevice9* device) {
             myDeviceControl.reapply();
         }
     }
+    // A failed recompilation is logged by the effect; its passes then skip
+    // their batches.
+    ACEffect& ambientCube = myAssets.myACEffect;
+    const bool quality = mySettings.has(Settings::HIGH_LIGHTING);
+    if (quality != ambientCube.myQuality) {
+        ambientCube.myQuality = quality;
+        ambientCube.onCreateDevice(device);
+    }
     if (!myWorld || !myState) {
         return;
     }
