@@ -316,6 +316,13 @@ TEST_F(ViewTest, LightVolumesAreBakedOnlyWithAWorldAndOnlyWhenMissing) {
     EXPECT_TRUE(calls({"CreateVolumeTexture"}).empty());
 
     myView->myWorld = new EmptyWorld;
+    // Without a device there is nothing to bake into (nor to recompile).
+    myView->mySettings.myFlags &= ~static_cast<std::uint32_t>(Settings::HIGH_LIGHTING);
+    myView->prepareFrame(nullptr);
+    EXPECT_TRUE(myDevice->calls().empty());
+    EXPECT_TRUE(myView->myAssets.myACEffect.myQuality);
+    myView->mySettings.myFlags |= Settings::HIGH_LIGHTING;
+
     myView->prepareFrame(myDevice);
     // The per-cell volume and the six axis volumes.
     EXPECT_EQ(calls({"CreateVolumeTexture"}).size(), 7u);

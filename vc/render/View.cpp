@@ -55,6 +55,9 @@ void View::prepareFrame(IDirect3DDevice9* device) {
             myDeviceControl.reapply();
         }
     }
+    if (!device) {
+        return;
+    }
     // A failed recompilation is logged by the effect; its passes then skip
     // their batches.
     ACEffect& ambientCube = myAssets.myACEffect;
