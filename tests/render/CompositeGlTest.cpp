@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "blendmesh/MeshUV1.h"
+#include "blendmesh/native/Data.h"
 #include "dxut/D3DResource.h"
 #include "dxut/Device.h"
 #include "model/State.h"
@@ -166,16 +170,20 @@ std::string meshOf(const std::vector<MeshVertex>& vertices, const std::vector<st
     return b;
 }
 
+struct Box {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
 // A box of sx x sy x sz around the origin, every face in both windings so
 // that it shows from inside and outside alike.
-std::string boxMesh(float sx, float sy, float sz) {
-    std::vector<MeshVertex> v;
-    std::vector<std::uint32_t> idx;
+Box box(float sx, float sy, float sz) {
+    Box out;
     const float half[3] = {sx * 0.5f, sy * 0.5f, sz * 0.5f};
     const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     for (int axis = 0; axis < 3; ++axis) {
         for (float side : {-1.0f, 1.0f}) {
-            const std::uint32_t b = static_cast<std::uint32_t>(v.size());
+            const std::uint32_t b = static_cast<std::uint32_t>(out.vertices.size());
             for (const auto& c : corners) {
                 MeshVertex m{};
                 m.p[axis] = side * half[axis];
@@ -185,14 +193,57 @@ std::string boxMesh(float sx, float sy, float sz) {
                 // One texture repeat every 8 units.
                 m.uv[0] = m.p[(axis + 1) % 3] / 8.0f;
                 m.uv[1] = m.p[(axis + 2) % 3] / 8.0f;
-                v.push_back(m);
+                out.vertices.push_back(m);
             }
             for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) {
-                idx.push_back(b + i);
+                out.indices.push_back(b + i);
             }
         }
     }
-    return meshOf(v, idx);
+    return out;
+}
+
+std::string boxMesh(float sx, float sy, float sz) {
+    const Box b = box(sx, sy, sz);
+    return meshOf(b.vertices, b.indices);
+}
+
+// A blend mesh whose two key frames are two boxes.
+std::string blendBoxes(const Box& from, const Box& to) {
+    std::string b = "nbm1";
+    const std::uint32_t v = static_cast<std::uint32_t>(from.vertices.size());
+    for (std::uint32_t n : {2u, v, static_cast<std::uint32_t>(from.indices.size() / 3), 8u}) {
+        rendertest::appendU32(b, n);
+    }
+    for (const MeshVertex& m : from.vertices) {
+        b.append(reinterpret_cast<const char*>(m.uv), sizeof m.uv);
+    }
+    for (std::uint32_t i : from.indices) {
+        rendertest::appendU32(b, i);
+    }
+    for (const Box* frame : {&from, &to}) {
+        for (const MeshVertex& m : frame->vertices) {
+            b.append(reinterpret_cast<const char*>(m.p), sizeof m.p);
+            b.append(reinterpret_cast<const char*>(m.n), sizeof m.n);
+        }
+    }
+    return b;
+}
+
+// A round glow: white, alpha falling from the centre.
+std::string glowPng() {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const float dx = (static_cast<float>(x) - 15.5f) / 16.0f;
+            const float dy = (static_cast<float>(y) - 15.5f) / 16.0f;
+            const float a = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const auto v = static_cast<std::uint8_t>(255.0f * a);
+            rgba.insert(rgba.end(), {v, v, v, v});
+        }
+    }
+    const std::vector<unsigned char> png = gfxtest::pngOf(32, 32, rgba);
+    return std::string(png.begin(), png.end());
 }
 
 std::string fileOrEmpty(const std::string& path) {
@@ -235,10 +286,20 @@ TEST_F(CompositeGlTest, AnInfravisionSceneShowsHotThingsBrightAndTheLevelFadingT
     dxut::Texture wallTexture("test/wall", "wall");
     ASSERT_TRUE(wallTexture.onCreateDevice(myDevice));
     ASSERT_TRUE(assets.myIREffect.onCreateDevice(myDevice));
+    ASSERT_TRUE(myView->myX.onCreateDevice(myDevice));
 
     // A corridor 8 wide, 8 high and 64 long along +z: floor, ceiling, walls.
     myFiles.myFiles["corridor.mesh"] = boxMesh(8.0f, 8.0f, 64.0f);
     myFiles.myFiles["box.mesh"] = boxMesh(1.5f, 3.0f, 1.5f);
+    myFiles.myFiles["beast.blendmesh"] = blendBoxes(box(1.2f, 2.0f, 1.2f), box(2.0f, 3.0f, 0.8f));
+    myFiles.myFiles["glow.png"] = glowPng();
+    blendmesh::native::Data beastData;
+    ASSERT_TRUE(beastData.read("beast.blendmesh"));
+    blendmesh::MeshUV1 beast("test/beast");
+    ASSERT_TRUE(beast.createVertexDeclaration(myDevice));
+    ASSERT_TRUE(beast.create(beastData, myDevice));
+    dxut::Texture glow("test/glow", "glow");
+    ASSERT_TRUE(glow.onCreateDevice(myDevice));
     dwek::vc::XHardMesh corridor("test/corridor");
     dwek::vc::XHardMesh box("test/box");
     ASSERT_TRUE(corridor.init("corridor.mesh", myDevice));
@@ -263,7 +324,16 @@ TEST_F(CompositeGlTest, AnInfravisionSceneShowsHotThingsBrightAndTheLevelFadingT
             D3DXMatrixTranslation(&at, t.x, -2.5f, t.z);
             renderer.drawModel(at, {&box, t.heat, nullptr, nullptr, nullptr});
         }
+        D3DXMATRIX beastAt;
+        D3DXMatrixTranslation(&beastAt, 1.5f, -2.5f, -22.0f);
+        renderer.drawBlendMesh(beastAt, beast, {0, 1, 0.5f}, wallTexture.myTexture);
         renderer.flush(device);
+        // A lazor hit glowing on the left wall.
+        myView->myX.myMesh.clear();
+        const float uv[4] = {0, 0, 1, 1};
+        myView->myX.myMesh.addBillboard(2.0f, {-2.5f, 1.0f, -18.0f}, camera, 0.0f, uv);
+        renderer.drawKitAddFilter(myView->myX, glow.myTexture, device);
+        myView->myX.myMesh.clear();
     };
     const float white[4] = {1, 1, 1, 1};
     ASSERT_EQ(compose(white, scene), S_OK);
@@ -283,6 +353,8 @@ TEST_F(CompositeGlTest, AnInfravisionSceneShowsHotThingsBrightAndTheLevelFadingT
     const int nearFloor = light(320, 470);
     const int farEnd = light(320, 240);
     EXPECT_GT(nearFloor, farEnd) << nearFloor << " " << farEnd;
+    beast.onDestroyDevice();
+    glow.onDestroyDevice();
     corridor.onDestroyDevice();
     box.onDestroyDevice();
     wallTexture.onDestroyDevice();
