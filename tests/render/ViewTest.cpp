@@ -87,6 +87,7 @@ protected:
         dxut::D3DResource::cbOnDestroyDevice();
         myView.reset();
         platform::failNextCalls(platform::FailingCall::BEGIN_SCENE, 0, S_OK);
+        platform::failNextCalls(platform::FailingCall::GET_RENDER_TARGET, 0, S_OK);
         RecordingFixture::TearDown();
     }
 
@@ -259,6 +260,21 @@ TEST_F(ViewTest, AFailedSceneBeginSkipsThatPassAndAFailedFinalBeginDrawsNothingM
     // The back buffer is the target again, and the saved surface is released.
     EXPECT_EQ(calls({"SetRenderTarget"}).back(), "SetRenderTarget(0, back buffer)");
     EXPECT_EQ(myView->myRenderTarget.mySavedSurface, nullptr);
+}
+
+TEST_F(ViewTest, WithoutTheBackBufferToReturnToThePassesStayOnIt) {
+    platform::failNextCalls(platform::FailingCall::GET_RENDER_TARGET, 1, E_FAIL);
+    EXPECT_EQ(compose(), S_OK);
+    EXPECT_TRUE(calls({"SetRenderTarget"}).empty());
+    EXPECT_EQ(calls({"scene pass", "overlay pass"}), (std::vector<std::string>{"scene pass", "overlay pass"}));
+    const std::vector<platform::RecordedDraw> screen = screenDraws();
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen[0].texture("myAlbedo"), nullptr);
+    // The next frame has its back buffer again and uses the target.
+    myDevice->clearRecord();
+    EXPECT_EQ(compose(), S_OK);
+    EXPECT_EQ(calls({"SetRenderTarget"}),
+              (std::vector<std::string>{"SetRenderTarget(0, texture)", "SetRenderTarget(0, back buffer)"}));
 }
 
 TEST_F(ViewTest, MissingSceneOrOverlayIsRefusedWithALogLine) {

@@ -129,7 +129,11 @@ HRESULT composeFrame(View& view, const float tint[4], const FramePass& scene, co
             scratch.resize(size, target.myFormat, d3d);
         }
     }
-    if (scratch.mySurface) {
+    // Without the back buffer to return to, the scene stays on it: drawn
+    // into the scene target it could never be shown, only sampled while
+    // still bound.
+    const bool offscreen = scratch.mySurface && target.mySavedSurface;
+    if (offscreen) {
         d3d->SetRenderTarget(0, scratch.mySurface);
     }
 
@@ -153,7 +157,8 @@ HRESULT composeFrame(View& view, const float tint[4], const FramePass& scene, co
     }
     const float brightness = 1.0f + static_cast<float>(view.mySettings.slider(Settings::R_BRIGHTNESS)) * 5.0f / 9.0f;
     const float modulator[4] = {tint[0] * brightness, tint[1] * brightness, tint[2] * brightness, tint[3] * brightness};
-    view.myAssets.myScreenEffect.render(modulator, scratch.myTexture, view.myAssets.myRaster.myTexture, device);
+    view.myAssets.myScreenEffect.render(modulator, offscreen ? scratch.myTexture : nullptr,
+                                        view.myAssets.myRaster.myTexture, device);
     overlay(device);
     return d3d->EndScene();
 }
