@@ -260,8 +260,9 @@ TEST_F(CompositeGlTest, AnInfravisionSceneShowsHotThingsBrightAndTheLevelFadingT
         std::vector<std::uint8_t> rgba;
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 256; ++x) {
-                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x / 2),
-                                         static_cast<std::uint8_t>(255 - x), 255});
+                // Black, through blue and red, to yellow.
+                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x * x / 255),
+                                         static_cast<std::uint8_t>(x < 128 ? x : 255 - x), 255});
             }
         }
         const std::vector<unsigned char> png = gfxtest::pngOf(256, 8, rgba);

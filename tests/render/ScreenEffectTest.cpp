@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,17 @@ TEST_F(ScreenEffectTest, TheQuadIsMadeAtLoadingAndAgainForEveryNewDevice) {
     EXPECT_EQ(draw.myTechnique, "TECH_POINT");
     EXPECT_EQ(draw.myVertices, 4u);
     EXPECT_EQ(draw.myPrimitives, 2u);
-    const auto& byResource = myStatistics.myCategories.begin()->second["dwek::vc::ScreenEffect::render"];
-    EXPECT_EQ(byResource.size(), 1u);
+    // The statistics are keyed by the text pointers: compare the texts.
+    int reported = 0;
+    for (const auto& [category, functions] : myStatistics.myCategories) {
+        for (const auto& [function, resources] : functions) {
+            for (const auto& [resource, calls] : resources) {
+                reported += std::strcmp(function, "dwek::vc::ScreenEffect::render") == 0 &&
+                            std::strcmp(resource, "view/myAssets/myScreenEffect") == 0 && calls.size() == 1;
+            }
+        }
+    }
+    EXPECT_EQ(reported, 1);
 
     // A new device: the quad went with the old one and comes back.
     recreateDevice();

@@ -14,6 +14,7 @@
 #include "model/State.h"
 #include "platform/d3d9/InjectedFailures.h"
 #include "playerfiles/UserFolder.h"
+#include "support/LogCapture.h"
 #include "tests/gfx/PngBytes.h"
 #include "tests/gfx/RecordingFixture.h"
 #include "tests/render/EffectFiles.h"
@@ -32,6 +33,10 @@ struct FakeShell {
     UINT interval = Settings::PRESENT_INTERVAL_IMMEDIATE;
     int reapplied = 0;
     Settings* settings = nullptr;
+    // The application's hook leaves the interval alone, or the shell
+    // refuses the settings.
+    bool ignoresOption = false;
+    HRESULT result = S_OK;
 };
 FakeShell locShell;
 
@@ -48,8 +53,13 @@ HRESULT fakeReapply() {
         BOOL Windowed = TRUE;
         UINT PresentationInterval = 0;
     } pp;
+    if (FAILED(locShell.result)) {
+        return locShell.result;
+    }
     locShell.settings->applyToDevice(pp, 1920, 1080);
-    locShell.interval = pp.PresentationInterval;
+    if (!locShell.ignoresOption) {
+        locShell.interval = pp.PresentationInterval;
+    }
     return S_OK;
 }
 
@@ -300,6 +310,42 @@ TEST_F(ViewTest, VerticalSyncIsReappliedOnceWhenTheOptionChanges) {
         }
         myView->prepareFrame(myDevice);
         EXPECT_EQ(locShell.reapplied, s.reapplied) << s.vsync;
+    }
+}
+
+TEST_F(ViewTest, SettingsThatDoNotTakeVerticalSyncAreTriedOncePerChangeOfTheOption) {
+    struct Case {
+        const char* name;
+        bool ignoresOption;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"refused", false, static_cast<HRESULT>(0x80040902u)},
+        {"applied without the option", true, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        locShell = {};
+        locShell.settings = &myView->mySettings;
+        locShell.ignoresOption = c.ignoresOption;
+        locShell.result = c.result;
+        myView->myRefusedSync = -1;
+        dwektest::LogCapture log;
+        myView->mySettings.myFlags |= Settings::VERTICAL_SYNC;
+        for (int frame = 0; frame < 3; ++frame) {
+            myView->prepareFrame(myDevice);
+        }
+        EXPECT_EQ(locShell.reapplied, 1);
+        EXPECT_EQ(log.lines().size(), 1u);
+        // Off again matches the settings; on again is tried once more.
+        myView->mySettings.myFlags &= ~static_cast<std::uint32_t>(Settings::VERTICAL_SYNC);
+        myView->prepareFrame(myDevice);
+        EXPECT_EQ(locShell.reapplied, 1);
+        myView->mySettings.myFlags |= Settings::VERTICAL_SYNC;
+        myView->prepareFrame(myDevice);
+        myView->prepareFrame(myDevice);
+        EXPECT_EQ(locShell.reapplied, 2);
+        myView->mySettings.myFlags &= ~static_cast<std::uint32_t>(Settings::VERTICAL_SYNC);
     }
 }
 

@@ -48,13 +48,7 @@ View::~View() {
 }
 
 void View::prepareFrame(IDirect3DDevice9* device) {
-    UINT interval = 0;
-    if (myDeviceControl.requestedInterval(interval)) {
-        const bool synced = interval == Settings::PRESENT_INTERVAL_ONE;
-        if (synced != mySettings.has(Settings::VERTICAL_SYNC)) {
-            myDeviceControl.reapply();
-        }
-    }
+    _syncVertically();
     if (!device) {
         return;
     }
@@ -73,6 +67,30 @@ void View::prepareFrame(IDirect3DDevice9* device) {
     myBakeLite.validate(grid, myWorld->myLights, device);
     myAmbientCube.gatherLights(grid);
     myAmbientCube.myTextures.bake(myAmbientCube.myLights, myWorld->myLights, device);
+}
+
+void View::_syncVertically() {
+    const int wanted = mySettings.has(Settings::VERTICAL_SYNC) ? 1 : 0;
+    if (wanted != myRefusedSync) {
+        myRefusedSync = -1;
+    }
+    UINT interval = 0;
+    if (myRefusedSync >= 0 || !myDeviceControl.requestedInterval(interval)) {
+        return;
+    }
+    if ((interval == Settings::PRESENT_INTERVAL_ONE) == (wanted == 1)) {
+        return;
+    }
+    // Settings that still do not carry the option after being applied again
+    // would reset the device every frame: try once per change of the option.
+    const HRESULT hr = myDeviceControl.reapply();
+    if (FAILED(hr) || !myDeviceControl.requestedInterval(interval) ||
+        (interval == Settings::PRESENT_INTERVAL_ONE) != (wanted == 1)) {
+        myRefusedSync = wanted;
+        core::logMessage("ERROR: %s(): %s %s (0x%08X)", "dwek::vc::View::prepareFrame",
+                         "the device settings did not take vertical sync", wanted ? "on" : "off",
+                         static_cast<unsigned>(hr));
+    }
 }
 
 TargetSize renderTargetSize(const View& view, UINT backBufferWidth, UINT backBufferHeight) {
