@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@
 namespace {
 
 constexpr const char* NAME = "view/myAssets";
+
+std::string readSource(const char* relative) {
+    std::string out;
+    if (FILE* f = std::fopen((std::string(DWEK_SOURCE_DIR) + "/" + relative).c_str(), "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+            out.append(buf, n);
+        }
+        std::fclose(f);
+    }
+    return out;
+}
 
 // A blend mesh file of one triangle and two frames, 8-byte vertex records.
 std::string nbm1() {
@@ -74,6 +87,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* t : textures) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
+    myFiles.myFiles["ac.fx"] = readSource("data/effects/ac.fx");
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
                                      "mySound",
@@ -109,14 +123,16 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     }
     // The sentry model's own copy of its albedo, after the door controls.
     wanted.push_back("models/J_Sentry_d.png");
+    // The effects compile in member order.
+    wanted.push_back("ac.fx");
     EXPECT_EQ(myFiles.myOpens, wanted);
     EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
     EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
     EXPECT_NE(assets.mySentry.myTexture, nullptr);
-    for (const dwek::vc::StandIn* s :
-         {&assets.mySound, &assets.myFont, &assets.myIREffect, &assets.myScreenEffect, &assets.myACEffect,
-          &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+    EXPECT_NE(assets.myACEffect.myEffect, nullptr);
+    for (const dwek::vc::StandIn* s : {&assets.mySound, &assets.myFont, &assets.myIREffect, &assets.myScreenEffect,
+                                       &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }

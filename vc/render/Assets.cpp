@@ -6,6 +6,7 @@
 #include "dxut/ResourceName.h"
 #include "pcp/Block.h"
 #include "shell/Shell.h"
+#include "vc/flow/Settings.h"
 
 namespace dwek::vc {
 
@@ -16,7 +17,7 @@ constexpr const char* BEAST_MESH = "models/alien.blendmesh";
 
 }  // namespace
 
-Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
+Assets::Assets(const char name[256], const Settings& settings)
     : mySound(dxut::ResourceName(name, "mySound").myText, "dwek::vc::Sound"),
       myFont(dxut::ResourceName(name, "myFont").myText, "dwek::vc::FontFixed"),
       myRankInsignia(dxut::ResourceName(name, "myRankInsignia").myText, "ranks"),
@@ -35,7 +36,7 @@ Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
       myBeastMesh(dxut::ResourceName(name, "myBeastMesh").myText),
       myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
       myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
-      myACEffect(dxut::ResourceName(name, "myACEffect").myText, "dwek::vc::ACEffect"),
+      myACEffect(dxut::ResourceName(name, "myACEffect").myText, settings.has(Settings::HIGH_LIGHTING)),
       myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
       myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}

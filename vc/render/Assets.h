@@ -9,6 +9,7 @@
 #include "blendmesh/MeshUV1.h"
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
+#include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
@@ -55,7 +56,7 @@ public:
     blendmesh::MeshUV1 myBeastMesh;
     StandIn myIREffect;
     StandIn myScreenEffect;
-    StandIn myACEffect;
+    ACEffect myACEffect;
     StandIn myGuiEffect;
     ModelPool myModelPool;
     TexturePool myTexturePool;
