@@ -513,6 +513,10 @@ HRESULT GlDevice::BeginScene() {
     if (myInScene) {
         return D3DERR_INVALIDCALL;
     }
+    const HRESULT injected = takeInjectedFailure(FailingCall::BEGIN_SCENE);
+    if (FAILED(injected)) {
+        return injected;
+    }
     myInScene = true;
     return S_OK;
 }

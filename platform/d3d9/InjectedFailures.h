@@ -10,6 +10,7 @@ namespace platform {
 enum class FailingCall {
     CREATE_VOLUME_TEXTURE,
     LOCK_BOX,
+    BEGIN_SCENE,
     COUNT,
 };
 

@@ -157,6 +157,10 @@ HRESULT RecordingDevice::BeginScene() {
     if (myInScene) {
         return D3DERR_INVALIDCALL;
     }
+    const HRESULT injected = takeInjectedFailure(FailingCall::BEGIN_SCENE);
+    if (FAILED(injected)) {
+        return injected;
+    }
     myInScene = true;
     record("BeginScene()");
     return S_OK;

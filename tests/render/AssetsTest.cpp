@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,12 @@ std::string nbm1() {
     return b;
 }
 
+// An effect source of the game's data.
+std::string effectSource(const char* name) {
+    std::ifstream in(std::string(DWEK_SOURCE_DIR) + "/data/effects/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The names of the live resources under the asset set, in registry order,
 // without the set's own prefix.
 std::vector<std::string> memberResources() {
@@ -87,6 +95,9 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* t : textures) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
+    for (const char* fx : {"ir.fx", "screen.fx"}) {
+        myFiles.myFiles[fx] = effectSource(fx);
+    }
     myFiles.myFiles["ac.fx"] = readSource("data/effects/ac.fx");
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
@@ -109,6 +120,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
                                      "myBeastMesh",
                                      "myIREffect",
                                      "myScreenEffect",
+                                     "myScreenEffect/myQuad",
                                      "myACEffect",
                                      "myGuiEffect",
                                      "myTrackerRenderer2",
@@ -123,16 +135,19 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     }
     // The sentry model's own copy of its albedo, after the door controls.
     wanted.push_back("models/J_Sentry_d.png");
-    // The effects compile in member order.
+    wanted.push_back("ir.fx");
+    wanted.push_back("screen.fx");
     wanted.push_back("ac.fx");
     EXPECT_EQ(myFiles.myOpens, wanted);
     EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
     EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
     EXPECT_NE(assets.mySentry.myTexture, nullptr);
+    EXPECT_NE(assets.myIREffect.myEffect, nullptr);
+    EXPECT_NE(assets.myScreenEffect.myEffect, nullptr);
     EXPECT_NE(assets.myACEffect.myEffect, nullptr);
-    for (const dwek::vc::StandIn* s : {&assets.mySound, &assets.myFont, &assets.myIREffect, &assets.myScreenEffect,
-                                       &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+    for (const dwek::vc::StandIn* s :
+         {&assets.mySound, &assets.myFont, &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
@@ -171,6 +186,8 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
         EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myDeclaration != nullptr, c.present) << c.name;
+        // The screen quad needs no file.
+        EXPECT_NE(assets.myScreenEffect.myQuad.myMesh, nullptr) << c.name;
     }
 }
 

@@ -34,8 +34,8 @@ Assets::Assets(const char name[256], const Settings& settings)
       myDoorControlTextures(dxut::ResourceName(name, "myDoorControlTextures").myText),
       mySentry(dxut::ResourceName(name, "mySentry").myText),
       myBeastMesh(dxut::ResourceName(name, "myBeastMesh").myText),
-      myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
-      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
+      myIREffect(dxut::ResourceName(name, "myIREffect").myText),
+      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText),
       myACEffect(dxut::ResourceName(name, "myACEffect").myText, settings.has(Settings::HIGH_LIGHTING)),
       myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
@@ -53,9 +53,10 @@ void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevic
         }
     }
     _loadBeastMesh(device);
-    // Then, in this order: the screen effect's screen quad, the sound
-    // object with the window, the font's atlas size and glyph batches, the
-    // HUD icons' texture coordinates.
+    // A failed quad is logged; the composite then shows no scene.
+    myScreenEffect._createQuad(device);
+    // Then, in this order: the sound object with the window, the font's
+    // atlas size and glyph batches, the HUD icons' texture coordinates.
 }
 
 void Assets::_loadBeastMesh(IDirect3DDevice9* device) {

@@ -11,8 +11,10 @@
 #include "platform/win/WinTypes.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
+#include "vc/render/IREffect.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
+#include "vc/render/ScreenEffect.h"
 #include "vc/render/SentryModel.h"
 #include "vc/render/StandIn.h"
 #include "vc/render/TexturePool.h"
@@ -54,8 +56,8 @@ public:
     DoorControlTextures myDoorControlTextures;
     SentryModel mySentry;
     blendmesh::MeshUV1 myBeastMesh;
-    StandIn myIREffect;
-    StandIn myScreenEffect;
+    IREffect myIREffect;
+    ScreenEffect myScreenEffect;
     ACEffect myACEffect;
     StandIn myGuiEffect;
     ModelPool myModelPool;
