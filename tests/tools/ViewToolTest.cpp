@@ -82,7 +82,7 @@ TEST(ViewTool, FramesPrintTheirTimes) {
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("frames 5 size 160x120"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("frame ms: median"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("until submitted ms: median"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("main thread cpu ms: median"), std::string::npos) << run.out;
 }
 
 // The preview in this process on a real device of the offscreen driver.

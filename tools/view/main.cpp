@@ -4,15 +4,17 @@
 // Starts the mission of a seed as the game does, steps it N ticks without
 // input and renders the marine's view headless (SDL's offscreen driver when
 // no driver is chosen). --png saves the frame of tick N. --frames renders K
-// frames, one tick apart, and prints the frame times: median and 99th
-// percentile of the whole frame, and how much of it our code took before
-// the driver finished drawing.
+// frames, one tick apart, and prints the frame times (median and 99th
+// percentile, until the driver has finished drawing) and the processor time
+// of the program's own thread in them: the game's code and the driver's
+// front end, without the driver's rasterising threads.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,13 @@ bool parseFloat(const char* text, float& out) {
     char* end = nullptr;
     out = std::strtof(text, &end);
     return end != text && *end == '\0';
+}
+
+// Processor time of the calling thread.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
 double ms(Clock::duration d) {
@@ -226,13 +235,13 @@ int main(int argc, char** argv) {
                     preview->tick();
                 }
                 const Clock::time_point begin = Clock::now();
+                const double cpuBegin = threadCpuMs();
                 preview->render(device);
-                const Clock::time_point submitted = Clock::now();
                 // Waits until the driver has drawn everything submitted.
                 display.device->finish();
                 const Clock::time_point end = Clock::now();
                 totals.push_back(ms(end - begin));
-                ours.push_back(ms(submitted - begin));
+                ours.push_back(threadCpuMs() - cpuBegin);
                 if (f == 0 && png) {
                     if (!display.device->saveBackBufferPng(png)) {
                         std::fprintf(stderr, "dwek-view: cannot write %s\n", png);
@@ -256,7 +265,7 @@ int main(int argc, char** argv) {
                 std::printf("frames %u size %dx%d\n", frames, width, height);
                 std::printf("frame ms: median %.3f p99 %.3f mean %.3f (%.1f fps)\n", percentile(totals, 0.5),
                             percentile(totals, 0.99), sum / totals.size(), 1000.0 * totals.size() / sum);
-                std::printf("until submitted ms: median %.3f p99 %.3f; share of the frame %.1f %%\n",
+                std::printf("main thread cpu ms: median %.3f p99 %.3f; share of the frame %.1f %%\n",
                             percentile(ours, 0.5), percentile(ours, 0.99), 100.0 * oursSum / sum);
             }
         }
