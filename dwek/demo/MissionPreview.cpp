@@ -23,6 +23,8 @@ constexpr float HALF_PI = 1.5707964f;
 constexpr float SCENE_NEAR = 0.5f;
 constexpr float SCENE_FAR = 528.0f;
 constexpr float SCENE_FOV = HALF_PI;
+// How far ahead of the walking marine the way must be clear.
+constexpr float WALK_CLEARANCE = 16.0f;
 
 }  // namespace
 
@@ -71,7 +73,14 @@ void MissionPreview::tick() {
         if (state.myTick == 0 && state.myGrid.myAirlock) {
             myModel.onDoorToggled(state.myGrid.myAirlock->cell());
         }
-        bits = model::Hero::IN_FORWARD;
+        // It stops a cell short of what blocks the way, so that its lamp,
+        // held ahead of the eye, stays in front of the surface it lights.
+        const core::Vec3f from = eye();
+        const core::Vec3f ahead = myLook.transform(core::Vec3f{0.0f, 0.0f, WALK_CLEARANCE});
+        if (!state.myGrid.rayCastAny(state.missionTimes(), state.now(), model::CAST_DOORS | model::CAST_CORES, from,
+                                     from + ahead)) {
+            bits = model::Hero::IN_FORWARD;
+        }
     }
     myModel.onHeroInput(&state.myHeroes[0], bits, myLook.pitch, myLook.yaw);
     state.tick(myModel);
