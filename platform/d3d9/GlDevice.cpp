@@ -712,6 +712,11 @@ void GlDevice::programDeleted(unsigned program) {
     myDirty |= DIRTY_PROGRAM;
 }
 
+void GlDevice::finish() {
+    _makeCurrent();
+    glFinish();
+}
+
 void GlDevice::glStateChanged() {
     _forgetBindings();
     myDirty = ~0u;
