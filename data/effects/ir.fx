@@ -53,7 +53,7 @@ varyings {
 
 glsl {
     // How much of the albedo shows through on cold surfaces.
-    const float DETAIL = 0.3;
+    const float DETAIL = 0.5;
 
     float luminance(vec3 c) {
         return dot(c, vec3(0.3, 0.59, 0.11));
@@ -95,10 +95,17 @@ pixel {
         return texture(myHeatSampler, vec2(clamp(warmth, 0.0, 1.0), 0.5)).rgb;
     }
 
+    // The hue of cool surfaces, brightest component 1.
+    vec3 coolHue() {
+        vec3 c = heat(0.2);
+        return c / max(max(c.r, c.g), max(c.b, 0.001));
+    }
+
     vec3 surface(float warmth, vec3 albedo) {
         float fade = nearness();
         vec3 glow = heat(warmth * (0.7 + 0.3 * facing()));
         vec3 detail = luminance(albedo) * myAlbedoModulator.rgb * DETAIL * (1.0 - warmth);
+        detail *= mix(vec3(1.0), coolHue(), 0.6);
         return glow * mix(fade, 1.0, warmth) + detail * fade;
     }
 
