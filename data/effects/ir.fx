@@ -1,7 +1,8 @@
 // Infravision: a heat view. Every surface takes its colour from the heat
 // ramp by its warmth (1 - myV: 0 cold, 1 hot). Cold surfaces fade into the
-// dark with distance and keep a faint trace of their albedo, lit by the
-// spotlight colour (myAlbedoModulator), so the level stays readable; hot
+// dark with distance and keep a faint trace of their albedo in the ramp's
+// cool hue, lit by the spotlight colour (myAlbedoModulator), so the level
+// stays readable and a muzzle flash still shows on it; hot
 // surfaces (beasts, active machines, the weapon) glow at any distance, a
 // little brighter where they face the viewer.
 
