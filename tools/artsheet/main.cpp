@@ -8,6 +8,7 @@
 // headless on the platform layer with a small lighting effect of this tool.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -635,6 +636,23 @@ int main(int argc, char** argv) {
                 const char* name;
             };
             for (const Cycle& cycle : {Cycle{0, 40, "walk"}, Cycle{50, 20, "run"}}) {
+                // One camera for the whole cycle, framing every frame of it.
+                float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+                for (int frame = cycle.first;
+                     frame < cycle.first + cycle.count && frame < static_cast<int>(beast.myFrameCount); ++frame) {
+                    const std::vector<float>& f = beast.myFrames[frame];
+                    for (std::size_t i = 0; i + 5 < f.size(); i += 6) {
+                        for (int c = 0; c < 3; ++c) {
+                            lo[c] = std::min(lo[c], f[i + c]);
+                            hi[c] = std::max(hi[c], f[i + c]);
+                        }
+                    }
+                }
+                const D3DXVECTOR3 centre = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
+                const float radius =
+                    0.5f * std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                     (hi[2] - lo[2]) * (hi[2] - lo[2]));
+                const View side = threeSides(centre, std::max(radius, 0.01f))[0].first;
                 for (int k = 0; k < 8; ++k) {
                     const int frame = cycle.first + k * cycle.count / 8;
                     if (frame >= static_cast<int>(beast.myFrameCount)) {
@@ -652,9 +670,7 @@ int main(int argc, char** argv) {
                     d.indices = &indices;
                     d.albedo = textureOf(skin);
                     d.world = identity();
-                    const float a = -0.9f;
-                    tile({d}, {{9.0f * std::sin(a), 7.0f, 9.0f * std::cos(a)}, {0, 4.0f, 0}, 1.0f},
-                         std::string(cycle.name) + " " + std::to_string(frame));
+                    tile({d}, side, std::string(cycle.name) + " " + std::to_string(frame));
                 }
             }
         } else {
