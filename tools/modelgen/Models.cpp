@@ -99,18 +99,23 @@ MeshBuilder bolter() {
     const Frame o;
     const UvRect armour = uv(ARMOUR, 512), painted = uv(PAINT, 512), rubber = uv(RUBBER, 512);
     const UvRect hazard = uv(HAZARD, 512), screen = uv(SCREEN, 512), lens = uv(LENS, 512), steel = uv(STEEL, 512);
-    // Receiver.
-    m.bevelBox(o, {-0.36f, 0.05f, -0.7f}, {0.36f, 0.88f, 2.05f}, 0.08f, painted, armour);
-    // Side armour plates.
-    m.bevelBox(o, {-0.44f, 0.18f, -0.3f}, {-0.34f, 0.74f, 1.7f}, 0.03f, armour, armour);
-    m.bevelBox(o, {0.34f, 0.18f, -0.3f}, {0.44f, 0.74f, 1.7f}, 0.03f, armour, armour);
-    // Rear hazard band.
-    m.box(o, {-0.3f, 0.2f, -0.74f}, {0.3f, 0.7f, -0.69f}, hazard, UvMode::FIT, 1 | 2 | 16);
+    // Receiver, a heavy block with armour plates on its flanks.
+    m.bevelBox(o, {-0.42f, 0.0f, -0.8f}, {0.42f, 0.92f, 2.1f}, 0.1f, painted, armour);
+    m.bevelBox(o, {-0.5f, 0.14f, -0.45f}, {-0.4f, 0.8f, 1.75f}, 0.035f, armour, armour);
+    m.bevelBox(o, {0.4f, 0.14f, -0.45f}, {0.5f, 0.8f, 1.75f}, 0.035f, armour, armour);
+    // Hazard bands on the flanks and the back.
+    m.box(o, {-0.52f, 0.3f, 1.3f}, {-0.5f, 0.62f, 1.65f}, hazard, UvMode::FIT, 1 | 2 | 4 | 16 | 32);
+    m.box(o, {0.5f, 0.3f, 1.3f}, {0.52f, 0.62f, 1.65f}, hazard, UvMode::FIT, 1 | 2 | 4 | 8 | 16);
+    m.box(o, {-0.32f, 0.2f, -0.84f}, {0.32f, 0.72f, -0.79f}, hazard, UvMode::FIT, 1 | 2 | 16);
+    // A carry handle over the front of the receiver.
+    m.box(o, {-0.06f, 0.92f, 1.55f}, {0.06f, 1.15f, 1.65f}, armour, UvMode::SCALED, 1);
+    m.box(o, {-0.06f, 0.92f, 2.0f}, {0.06f, 1.15f, 2.1f}, armour, UvMode::SCALED, 1);
+    m.bevelBox(o, {-0.09f, 1.15f, 1.5f}, {0.09f, 1.25f, 2.15f}, 0.03f, rubber, rubber);
     // Top rail with its teeth.
-    m.box(o, {-0.1f, 0.88f, 0.7f}, {0.1f, 0.96f, 2.0f}, armour, UvMode::SCALED);
-    for (int i = 0; i < 6; ++i) {
-        const float z = 0.8f + 0.2f * static_cast<float>(i);
-        m.box(o, {-0.12f, 0.96f, z}, {0.12f, 1.0f, z + 0.1f}, armour, UvMode::SCALED, 1);
+    m.box(o, {-0.1f, 0.92f, 0.7f}, {0.1f, 0.98f, 1.5f}, armour, UvMode::SCALED);
+    for (int i = 0; i < 4; ++i) {
+        const float z = 0.75f + 0.2f * static_cast<float>(i);
+        m.box(o, {-0.12f, 0.98f, z}, {0.12f, 1.02f, z + 0.1f}, armour, UvMode::SCALED, 1);
     }
     // Ammunition display: a housing whose screen faces the eye, tilted back.
     {
@@ -121,15 +126,24 @@ MeshBuilder bolter() {
                display.direction({0, 1, 0}), screen, UvMode::FIT);
     }
     // Barrel shroud, barrel and muzzle brake along y = 0.5.
-    m.bevelBox(o, {-0.28f, 0.24f, 2.0f}, {0.28f, 0.78f, 2.95f}, 0.06f, armour, armour);
+    m.bevelBox(o, {-0.32f, 0.2f, 2.05f}, {0.32f, 0.8f, 3.0f}, 0.07f, armour, armour);
     for (int i = 0; i < 3; ++i) {
         // Cooling vents on the shroud's top.
         const float z = 2.15f + 0.25f * static_cast<float>(i);
-        m.box(o, {-0.2f, 0.78f, z}, {0.2f, 0.8f, z + 0.12f}, hazard, UvMode::FIT, 1);
+        m.box(o, {-0.22f, 0.8f, z}, {0.22f, 0.82f, z + 0.12f}, hazard, UvMode::FIT, 1);
     }
     const Frame barrel = Frame::at({0.0f, 0.5f, 0.0f});
-    m.tube(barrel, 2.9f, 3.3f, 0.15f, 0.15f, 16, steel, false, false, steel);
-    m.tube(barrel, 3.2f, 3.45f, 0.21f, 0.19f, 16, steel, true, true, armour);
+    m.tube(barrel, 2.95f, 3.25f, 0.17f, 0.17f, 16, steel, false, false, steel);
+    m.tube(barrel, 3.18f, 3.45f, 0.25f, 0.22f, 16, steel, true, true, armour);
+    // Ports around the muzzle brake.
+    for (int k = 0; k < 6; ++k) {
+        const float a = 2 * PI * static_cast<float>(k) / 6;
+        const Frame port = Frame::at({0.235f * std::cos(a), 0.5f + 0.235f * std::sin(a), 3.3f});
+        m.box(port, {-0.03f, -0.03f, -0.07f}, {0.03f, 0.03f, 0.07f}, armour, UvMode::SCALED);
+    }
+    // A fore grip under the shroud.
+    m.bevelBox(Frame::pitched({0.0f, 0.2f, 2.5f}, -0.15f), {-0.11f, -0.55f, -0.12f}, {0.11f, 0.0f, 0.12f}, 0.04f,
+               rubber, rubber);
     // Magazine and grip below, tilted back.
     m.bevelBox(Frame::pitched({0.0f, 0.05f, 1.0f}, 0.2f), {-0.22f, -0.75f, -0.3f}, {0.22f, 0.0f, 0.3f}, 0.05f, painted,
                armour);
@@ -137,7 +151,7 @@ MeshBuilder bolter() {
                rubber, rubber);
     // The lamp on the left: housing, and its lens at z 2.8.
     const Frame lamp = Frame::at({-0.58f, 0.26f, 0.0f});
-    m.bevelBox(o, {-0.5f, 0.16f, 1.8f}, {-0.36f, 0.36f, 2.4f}, 0.03f, armour, armour);
+    m.bevelBox(o, {-0.56f, 0.16f, 1.8f}, {-0.42f, 0.36f, 2.4f}, 0.03f, armour, armour);
     m.tube(lamp, 1.95f, 2.78f, 0.13f, 0.16f, 12, armour, true, false, armour);
     m.tube(lamp, 2.78f, 2.8f, 0.16f, 0.16f, 12, armour, false, true, lens);
     return m;
