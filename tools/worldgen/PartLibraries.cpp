@@ -265,7 +265,9 @@ void locCeilingLamp(Builder& b) {
 
 // A prop standing on the floor at (x, z) of part space, turned to face the
 // point (tx, tz): an entity brush naming the model, linked to an aim point,
-// so that the prop turns with its tile.
+// so that the prop turns with its tile. Any cell may hold a door or a core
+// console, which stand about its centre line, so props keep to within 18
+// part units (4.5 in the level) of the tile's corner point.
 void locProp(Builder& b, const char* model, float x, float z, float tx, float tz) {
     Brush* prop = b.box(locVec(x - 1.0f, -1.0f, z - 1.0f), locVec(x + 1.0f, 1.0f, z + 1.0f));
     b.myWorld.setFunc(prop->myId, model);
@@ -290,16 +292,16 @@ void locBlueLibrary(Builder& b) {
 
     b.variant("corner");
     locTile(b, 0x2, locBlue);
-    locProp(b, "terminal", -7.0f, -16.0f, -30.0f, -16.0f);
+    locProp(b, "terminal", -7.0f, -9.0f, -30.0f, -9.0f);
     b.variant("corner");
     locTile(b, 0x2, locBlueRibbed);
 
     b.variant("side");
     locTile(b, 0x3, locBlue);
-    locProp(b, "crate", -14.0f, 9.0f, -14.0f, 30.0f);
+    locProp(b, "crate", -9.0f, 9.0f, -9.0f, 30.0f);
     b.variant("side");
     locTile(b, 0x3, locBlue);
-    locProp(b, "barrel", 20.0f, 7.0f, 20.0f, 30.0f);
+    locProp(b, "barrel", 12.0f, 7.0f, 12.0f, 30.0f);
     {
         // A wall lamp on the wall face z = 0, facing the open half.
         Brush* lamp = b.box(locVec(-6.0f, 40.0f, 0.0f), locVec(6.0f, 46.0f, 2.0f));
@@ -353,7 +355,7 @@ void locEquipmentLibrary(Builder& b) {
     locTile(b, 0x2, locEquipment);
     b.variant("side");
     locTile(b, 0x3, locEquipment);
-    locProp(b, "crate", -18.0f, 9.0f, -18.0f, 30.0f);
+    locProp(b, "crate", -9.0f, 9.0f, -9.0f, 30.0f);
     locProp(b, "barrel", 8.0f, 7.0f, 8.0f, 30.0f);
     b.variant("side");
     locTile(b, 0x3, locEquipment);
