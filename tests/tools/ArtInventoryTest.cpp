@@ -213,6 +213,9 @@ TEST_F(MountedArchive, EveryFileTheGameReadsLoadsThroughItsReader) {
             continue;
         }
         SCOPED_TRACE(item.name);
+        if (item.kind != Kind::TEXTURE && item.kind != Kind::EMIT && item.kind != Kind::MODEL) {
+            EXPECT_TRUE(fs::impl()->exists(item.name.c_str())) << "not in the archive";
+        }
         switch (item.kind) {
         case Kind::TEXTURE: {
             dxut::Texture texture("test/texture", item.name.c_str());
