@@ -210,7 +210,7 @@ MeshBuilder helmet() {
         // Faces of the frame face the eye (towards -z and the centre).
         const V3 mid = (inner[i] + inner[j]) * 0.5f;
         const V3 towardsEye = normalised(V3{0, 0, 0} - mid);
-        m.quad(lip[i], lip[j], inner[j], inner[i], towardsEye, trim, UvMode::FIT);
+        m.quad(lip[i], lip[j], inner[j], inner[i], towardsEye, i % 4 == 0 ? trim : dark, UvMode::FIT);
         m.quad(inner[i], inner[j], outer[j], outer[i], towardsEye, i % 2 ? metal : pad, UvMode::SCALED);
         m.quad(outer[i], outer[j], back[j], back[i], towardsEye, dark, UvMode::SCALED);
     }
@@ -247,7 +247,7 @@ Canvas visorGlass(int seed) {
         const float d2 = std::fabs((u + v) * 0.7071f + 0.8f);
         const float streak = 0.5f * paint::clamp01(1.0f - d1 / 0.06f) + 0.3f * paint::clamp01(1.0f - d2 / 0.03f);
         const float fade = paint::clamp01(1.0f - (u - v) * 0.5f);
-        const bool scratch = paint::hash(x / 3, y, seed) > 0.997f || paint::hash(x, y / 3, seed + 1) > 0.997f;
+        const bool scratch = paint::hash(x / 3, y, seed) > 0.9985f || paint::hash(x, y / 3, seed + 1) > 0.9985f;
         const float dust = 0.04f * paint::fbm(static_cast<float>(x), static_cast<float>(y), 32, 3, seed + 2);
         Rgb colour = hex(0x1c3a48) * (rim * 0.8f + dust);
         colour = colour + hex(0x6fa8c0) * (streak * fade * 0.35f);
