@@ -408,6 +408,21 @@ TEST_F(MountedArchive, TheModelTablesFindEveryModelAndPartByNameAndAvoidTheGramm
     ASSERT_TRUE(sentry.onCreateDevice(myDevice));
     ASSERT_TRUE(sentry._loadPart("test", sentryFile, myDevice));
     ASSERT_EQ(sentry.myParts.size(), 4u) << "base, yaw joint, pitch joint and barrel";
+    // The parts in the order that gives them their roles.
+    std::vector<std::string> meshes;
+    std::function<void(const pcp::Block&)> walk = [&](const pcp::Block& b) {
+        const auto mesh = b.myStrings.find(core::String("mesh"));
+        if (mesh != b.myStrings.end() && !mesh->second.isEmpty()) {
+            meshes.push_back(mesh->second.text());
+        }
+        for (const pcp::Block* child : b.myChildren) {
+            walk(*child);
+        }
+    };
+    walk(sentryFile);
+    const std::vector<std::string> roles = {"models/sentry_base.mesh", "models/sentry_yaw.mesh",
+                                            "models/sentry_pitch.mesh", "models/sentry_barrel.mesh"};
+    EXPECT_EQ(meshes, roles);
 }
 
 // The posed model's barrel tip is the simulation's muzzle for any aim, and the
