@@ -232,7 +232,7 @@ TEST_F(AcceptanceTest, TheArchivedLibrariesGiveTheSameLevelAsTheLooseFiles) {
 TEST_F(AcceptanceTest, PropsStandOnOpenFloorClearOfDoorsAndConsoles) {
     // Half the width of each prop's footprint.
     const std::map<std::string, float> HALF_WIDTHS = {
-        {"crate", 2.0f}, {"barrel", 1.36f}, {"terminal", 1.6f}, {"pipes", 1.75f}};
+        {"crate", 2.0f}, {"barrel", 1.36f}, {"terminal", 1.6f}, {"pipes", 1.75f}, {"canisters", 1.6f}};
     const uint32_t SEEDS = 40;
     size_t props = 0, special = 0;
     for (uint32_t i = 0; i < SEEDS; ++i) {

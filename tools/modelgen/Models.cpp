@@ -595,6 +595,58 @@ MeshBuilder pipes() {
     return m;
 }
 
+const Box BOTTLE{0, 0, 256, 160};
+const Box RACK{0, 160, 128, 256};
+const Box TAG{128, 160, 256, 256};
+
+Canvas canistersSkin(Rgb paintColour, Rgb shoulder, int seed) {
+    Canvas c(256, 256);
+    paint::metal(c, {0, 0, 256, 256}, hex(0x6a6e74), seed, 0.1f);
+    paint::coat(c, BOTTLE, paintColour, seed + 1, 0.18f);
+    c.each(BOTTLE, [&](int x, int y) {
+        // v runs up the bottle: the shoulder band near the top, a label.
+        const int v = y - BOTTLE.y0;
+        if (v > 128) {
+            c.colour(x, y) = paint::mix(shoulder, c.colour(x, y), 0.2f);
+        }
+        const int u = x % 128;
+        if (v > 60 && v < 100 && u > 44 && u < 84) {
+            const bool mark = v > 70 && v < 90 && (u / 4) % 3 != 0 && paint::hash(u / 4, v / 10, seed) > 0.4f;
+            c.colour(x, y) = mark ? hex(0x181818) : hex(0xe4e0d2) * (0.9f + 0.1f * paint::hash(x, y, seed));
+        }
+    });
+    paint::grime(c, BOTTLE, 0.3f, seed + 2);
+    paint::metal(c, RACK, hex(0x3a3e44), seed + 3, 0.25f);
+    paint::stripes(c, {0, 224, 128, 256}, hex(0xd0a020), hex(0x202020), 10, seed + 4);
+    paint::metal(c, TAG, hex(0x8a9098), seed + 5, 0.05f);
+    return c;
+}
+
+// Three gas bottles in a rack against the wall (-z), strapped to a back
+// frame, domed with valves.
+MeshBuilder canisters() {
+    MeshBuilder m(0.2f);
+    const UvRect bottle = uv(BOTTLE, 256), rack = uv(RACK, 256), tag = uv(TAG, 256);
+    const Frame up{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0}};
+    m.bevelBox(Frame(), {-1.6f, 0.0f, -0.8f}, {1.6f, 0.25f, 0.8f}, 0.05f, rack, rack);
+    m.bevelBox(Frame(), {-1.6f, 0.25f, -0.8f}, {1.6f, 5.2f, -0.6f}, 0.05f, rack, rack);
+    for (int i = 0; i < 3; ++i) {
+        Frame f = up;
+        f.origin = {-1.05f + 1.05f * static_cast<float>(i), 0.0f, 0.0f};
+        m.tube(f, 0.25f, 4.0f, 0.48f, 0.48f, 16, bottle, false, false, tag);
+        m.tube(f, 4.0f, 4.45f, 0.48f, 0.2f, 16, {bottle.u0, bottle.v1 - 0.02f, bottle.u1, bottle.v1}, false, false,
+               tag);
+        m.tube(f, 4.45f, 4.75f, 0.12f, 0.12f, 8, tag, false, true, tag);
+        m.box(Frame::at({f.origin.x, 4.65f, 0.0f}), {-0.25f, -0.04f, -0.04f}, {0.25f, 0.04f, 0.04f}, tag,
+              UvMode::SCALED);
+    }
+    // Straps across the bottles.
+    for (float y : {1.2f, 3.2f}) {
+        m.box(Frame(), {-1.6f, y, -0.6f}, {1.6f, y + 0.18f, 0.52f}, {0.0f, 0.875f, 0.5f, 1.0f}, UvMode::FIT);
+    }
+    return m;
+}
+
 // ---- the sentry gun --------------------------------------------------------
 
 // The sentry's parts, each in its own frame: the base hangs from the
@@ -685,7 +737,7 @@ std::string pcpLine(const std::string& text) {
     return text + "\r\n";
 }
 
-const std::vector<std::string> locProps = {"crate", "barrel", "terminal", "pipes"};
+const std::vector<std::string> locProps = {"crate", "barrel", "terminal", "pipes", "canisters"};
 
 }  // namespace
 
@@ -711,6 +763,7 @@ std::vector<File> all() {
     mesh("models/barrel.mesh", barrel());
     mesh("models/terminal.mesh", terminal());
     mesh("models/pipes.mesh", pipes());
+    mesh("models/canisters.mesh", canisters());
     mesh("models/sentry_base.mesh", sentryBase());
     mesh("models/sentry_yaw.mesh", sentryYaw());
     mesh("models/sentry_pitch.mesh", sentryPitch());
@@ -736,6 +789,8 @@ std::vector<File> all() {
     texture("models/terminal_emit", tga(terminalSkin({}, 61, true)));
     texture("models/pipes_copper", tga(pipesSkin(hex(0xa0643a), 71)));
     texture("models/pipes_steel", tga(pipesSkin(hex(0x8a9098), 72)));
+    texture("models/canisters_green", tga(canistersSkin(hex(0x3a6a3a), hex(0xe0e0e0), 91)));
+    texture("models/canisters_grey", tga(canistersSkin(hex(0x60666e), hex(0xb02a20), 92)));
     texture("models/j_sentry_d", tga(sentryAtlas(81)));
 
     const std::vector<PropDef> models = {
@@ -767,6 +822,7 @@ std::vector<File> all() {
          nullptr,
          {"models/terminal_grey", "models/terminal_green"}},
         {"pipes", "models/pipes.mesh", nullptr, nullptr, {"models/pipes_copper", "models/pipes_steel"}},
+        {"canisters", "models/canisters.mesh", nullptr, nullptr, {"models/canisters_green", "models/canisters_grey"}},
     };
     // Property files: CR LF lines, single blanks, and no block line, name or
     // value that holds a keyword of the grammar.

@@ -353,6 +353,7 @@ void locBlueLibrary(Builder& b) {
 void locEquipmentLibrary(Builder& b) {
     b.variant("corner");
     locTile(b, 0x2, locEquipment);
+    locProp(b, "canisters", 8.0f, 5.0f, 8.0f, 30.0f);
     b.variant("side");
     locTile(b, 0x3, locEquipment);
     locProp(b, "crate", -9.0f, 9.0f, -9.0f, 30.0f);
