@@ -263,12 +263,13 @@ Canvas visorGlass(int seed) {
 MeshBuilder helmetfx() {
     MeshBuilder m;
     const int NX = 8, NY = 6;
-    const UvRect all{0, 0, 1, 1};
+    // The sheet bows away from the eye towards its rim and faces the eye;
+    // the whole texture spans it.
     auto at = [&](int i, int j) {
         const float s = static_cast<float>(i) / NX * 2 - 1;
         const float t = static_cast<float>(j) / NY * 2 - 1;
         const V3 p{s * 0.25f, -t * 0.16f, 0.305f + 0.02f * (s * s + t * t)};
-        return Vertex{p, normalised(V3{-s * 0.1f, t * 0.1f, -1.0f}), all.u0 + (s * 0.5f + 0.5f), (t * 0.5f + 0.5f)};
+        return Vertex{p, normalised(V3{-s * 0.1f, t * 0.1f, -1.0f}), s * 0.5f + 0.5f, t * 0.5f + 0.5f};
     };
     for (int j = 0; j < NY; ++j) {
         for (int i = 0; i < NX; ++i) {
