@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 #include "fs/Tga24.h"
 #include "fs/Tga32.h"
 #include "fs/TgaHeader.h"
+#include "model/CellClasses.h"
+#include "model/Crawlers.h"
+#include "model/State.h"
 #include "pcp/Block.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/D3DX9.h"
@@ -31,9 +35,14 @@
 #include "platform/win/Window.h"
 #include "qaf/BaseFileSystemImpl.h"
 #include "qaf/Factory.h"
+#include "vc/anvil/Entity.h"
+#include "vc/anvil/Hammer.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/SentryModel.h"
 #include "vc/render/TexturePool.h"
+#include "vc/world/BumpVertex.h"
+#include "vc/world/PresentationRandom.h"
+#include "zolde/world/Material.h"
 
 namespace {
 
@@ -210,6 +219,10 @@ struct Draw {
     ID3DXMesh* mesh = nullptr;
     const std::vector<Vertex>* vertices = nullptr;
     const std::vector<std::uint32_t>* indices = nullptr;
+    // Level geometry instead: bump vertices.
+    const dwek::vc::BumpVertex* bumpVertices = nullptr;
+    const unsigned* bumpIndices = nullptr;
+    unsigned bumpVertexCount = 0, bumpTriangles = 0;
     IDirect3DTexture9* albedo = nullptr;
     IDirect3DTexture9* emit = nullptr;
     D3DXMATRIX world;
@@ -261,13 +274,17 @@ public:
             }
             return false;
         }
-        return myDevice->CreateVertexDeclaration(VERTEX_LAYOUT, &myDeclaration) == S_OK;
+        return myDevice->CreateVertexDeclaration(VERTEX_LAYOUT, &myDeclaration) == S_OK &&
+               myDevice->CreateVertexDeclaration(dwek::vc::BumpVertex::DECLARATION, &myBumpDeclaration) == S_OK;
     }
 
     ~Renderer() {
         dxut::D3DResource::cbOnDestroyDevice();
         if (myDeclaration) {
             myDeclaration->Release();
+        }
+        if (myBumpDeclaration) {
+            myBumpDeclaration->Release();
         }
         if (myEffect) {
             myEffect->Release();
@@ -326,6 +343,11 @@ public:
                     myEffect->BeginPass(i);
                     if (draw.mesh) {
                         draw.mesh->DrawSubset(0);
+                    } else if (draw.bumpVertices && draw.bumpTriangles > 0) {
+                        myDevice->SetVertexDeclaration(myBumpDeclaration);
+                        myDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, draw.bumpVertexCount,
+                                                         draw.bumpTriangles, draw.bumpIndices, D3DFMT_INDEX32,
+                                                         draw.bumpVertices, sizeof(dwek::vc::BumpVertex));
                     } else if (draw.vertices && !draw.indices->empty()) {
                         myDevice->SetVertexDeclaration(myDeclaration);
                         myDevice->DrawIndexedPrimitiveUP(
@@ -366,6 +388,7 @@ private:
     platform::GlDevice* myDevice = nullptr;
     ID3DXEffect* myEffect = nullptr;
     IDirect3DVertexDeclaration9* myDeclaration = nullptr;
+    IDirect3DVertexDeclaration9* myBumpDeclaration = nullptr;
 };
 
 D3DXMATRIX identity() {
@@ -622,6 +645,79 @@ int main(int argc, char** argv) {
                 for (const auto& view : views) {
                     tile(draws, view.first, std::string("sentry ") + pose.name + " " + view.second);
                 }
+            }
+        }
+
+        // Props in a generated level, as a mission start places them.
+        if (dwek::model::loadFlagInfo()) {
+            layout.section("props in the level of seed 1");
+            static dwek::model::State state;
+            state.start(1, &dwek::model::crawlersHard, nullptr);
+            dwek::vc::locRandom.seed(1);
+            const char* const paths[5] = {"zoldeworld/dwek_blue.zolde", "zoldeworld/dwek_equipment.zolde",
+                                          "zoldeworld/dwek_airlock.zolde", "zoldeworld/dwek_reactor.zolde",
+                                          "zoldeworld/dwek_cores.zolde"};
+            dwek::vc::anvil::Hammer hammer(0.25f);
+            hammer.build(paths, state.myGrid);
+            std::vector<Draw> level;
+            for (const auto& mesh : hammer.myWorld.myMeshes) {
+                const char* albedo = mesh->myMaterial ? mesh->myMaterial->get("myAlbedo") : nullptr;
+                if (!albedo || std::strstr(albedo, "nodraw")) {
+                    continue;
+                }
+                Draw d;
+                d.bumpVertices = mesh->myMesh.myVertices.myData;
+                d.bumpVertexCount = mesh->myMesh.numVertices();
+                d.bumpIndices = mesh->myMesh.indices();
+                d.bumpTriangles = mesh->myMesh.numTriangles();
+                d.albedo = textureOf(textures.find(albedo, device));
+                d.emit = textureOf(textures.find(mesh->myMaterial->get("myEmit"), device));
+                d.world = identity();
+                level.push_back(d);
+            }
+            // One skin draw per found prop, as the drawable world makes them.
+            struct Placed {
+                const dwek::vc::anvil::Entity* entity;
+                Draw draw;
+            };
+            std::vector<Placed> props;
+            for (const dwek::vc::anvil::Entity& e : hammer.myEntities) {
+                if (std::strcmp(e.className, "func_target") == 0) {
+                    continue;
+                }
+                dwek::vc::ModelPool::Model* model = models.find(e.className, textures, device);
+                if (!model) {
+                    continue;
+                }
+                const std::uint32_t pick = dwek::vc::locRandom.next();
+                Draw d;
+                d.mesh = model->myMesh.myMesh;
+                if (!model->myAlbedos.empty()) {
+                    d.albedo =
+                        textureOf(textures.find(model->myAlbedos[pick % model->myAlbedos.size()].text(), device));
+                }
+                d.emit = textureOf(model->myEmit);
+                D3DXMATRIX turn, move;
+                D3DXMatrixRotationYawPitchRoll(&turn, e.angles.y, e.angles.x, e.angles.z);
+                D3DXMatrixTranslation(&move, e.position.x, e.position.y, e.position.z);
+                d.world = turn * move;
+                props.push_back({&e, d});
+            }
+            std::vector<Draw> scene = level;
+            for (const Placed& p : props) {
+                scene.push_back(p.draw);
+            }
+            // The first prop of each kind, seen from in front of it.
+            std::set<std::string> shown;
+            for (const Placed& p : props) {
+                if (!shown.insert(p.entity->className).second) {
+                    continue;
+                }
+                const core::Vec3f at = p.entity->position;
+                const float fx = std::sin(p.entity->angles.y), fz = std::cos(p.entity->angles.y);
+                const View view = {
+                    {at.x + fx * 7.0f + fz * 2.5f, 8.0f, at.z + fz * 7.0f - fx * 2.5f}, {at.x, 2.5f, at.z}, 1.2f};
+                tile(scene, view, std::string(p.entity->className) + " in the level");
             }
         }
 
