@@ -82,6 +82,35 @@ inline std::string textOf(const std::vector<Glyph>& glyphs) {
     return s;
 }
 
+// The glyphs split into lines: a new line starts wherever the top-left
+// corner leaves the previous glyph's line (its height along `down`) or lies
+// farther than maxGap from it.
+inline std::vector<std::vector<Glyph>> lines(const std::vector<Glyph>& glyphs, const core::Vec3f& down,
+                                             float maxGap = 1.0f) {
+    std::vector<std::vector<Glyph>> out;
+    float last = 0.0f;
+    core::Vec3f lastCorner{0.0f, 0.0f, 0.0f};
+    for (const Glyph& g : glyphs) {
+        const float h = g.corners[1].dot(down);
+        if (out.empty() || std::fabs(h - last) > 1e-4f || (g.corners[1] - lastCorner).length() > maxGap) {
+            out.emplace_back();
+        }
+        out.back().push_back(g);
+        last = h;
+        lastCorner = g.corners[1];
+    }
+    return out;
+}
+
+inline std::vector<std::string> lineTexts(const std::vector<Glyph>& glyphs, const core::Vec3f& down,
+                                          float maxGap = 1.0f) {
+    std::vector<std::string> out;
+    for (const auto& l : lines(glyphs, down, maxGap)) {
+        out.push_back(textOf(l));
+    }
+    return out;
+}
+
 // A runtime whose two times the test sets.
 class TimesRuntime : public dwek::model::MissionRuntime {
 public:
