@@ -24,6 +24,10 @@ dxut::BackBufferSize backBuffer() {
 
 }  // namespace
 
+void useUserFolder() {
+    userFolder();
+}
+
 long long locCalendar = 1700000000;
 long long calendar() {
     return locCalendar;

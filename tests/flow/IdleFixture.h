@@ -24,6 +24,10 @@
 
 namespace flowtest {
 
+// The per-user folder of every test of the program: the roster's path is
+// fixed at its first use in a process.
+void useUserFolder();
+
 // The calendar seconds the controller's mission starts read.
 extern long long locCalendar;
 
