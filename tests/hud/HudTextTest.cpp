@@ -237,26 +237,26 @@ TEST_F(HudTextTest, TheLowerLineShowsProgressThenTheNearestTargetThenTheAirlock)
     // distance shown.
     NearestCore nearest;
     findNearestCore(nearest, hero().myPosition, false);
-    ASSERT_NE(nearest.core, nullptr);
-    ASSERT_EQ(nearest.core->myKind, model::Core::T_DATA);
+    ASSERT_NE(nearest.myCore, nullptr);
+    ASSERT_EQ(nearest.myCore->myKind, model::Core::T_DATA);
     char text[64];
-    std::snprintf(text, sizeof text, "DATACORE %.1fm", nearest.distance * 0.125f);
+    std::snprintf(text, sizeof text, "DATACORE %.1fm", nearest.myDistance * 0.125f);
     myLog.myLastTargetDistance = 0.0f;
     render();
     EXPECT_EQ(textAt(0.0f, lower), text);
     EXPECT_EQ(drawn(text).argb, 0xFF7F7FFFu) << "farther than the 0 of the mission start";
-    EXPECT_FLOAT_EQ(myLog.myLastTargetDistance, nearest.distance);
+    EXPECT_FLOAT_EQ(myLog.myLastTargetDistance, nearest.myDistance);
     render();
     EXPECT_EQ(drawn(text).argb, WHITE) << "unchanged";
-    myLog.myLastTargetDistance = nearest.distance + 1.0f;
+    myLog.myLastTargetDistance = nearest.myDistance + 1.0f;
     render();
     EXPECT_EQ(drawn(text).argb, 0xFFFF7F7Fu) << "nearer";
 
     // Coolants only: the reactor.
     setCores(model::Core::T_DATA, false);
     findNearestCore(nearest, hero().myPosition, false);
-    ASSERT_EQ(nearest.core->myKind, model::Core::T_COOLANT);
-    std::snprintf(text, sizeof text, "REACTOR %.1fm", nearest.distance * 0.125f);
+    ASSERT_EQ(nearest.myCore->myKind, model::Core::T_COOLANT);
+    std::snprintf(text, sizeof text, "REACTOR %.1fm", nearest.myDistance * 0.125f);
     render();
     EXPECT_EQ(textAt(0.0f, lower), text);
 

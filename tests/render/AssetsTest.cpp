@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,18 +25,6 @@
 namespace {
 
 constexpr const char* NAME = "view/myAssets";
-
-std::string readSource(const char* relative) {
-    std::string out;
-    if (FILE* f = std::fopen((std::string(DWEK_SOURCE_DIR) + "/" + relative).c_str(), "rb")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-            out.append(buf, n);
-        }
-        std::fclose(f);
-    }
-    return out;
-}
 
 // A blend mesh file of one triangle and two frames, 8-byte vertex records.
 std::string nbm1() {
@@ -116,7 +103,12 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* fx : {"ir.fx", "screen.fx"}) {
         myFiles.myFiles[fx] = rendertest::effectSource(fx);
     }
-    myFiles.myFiles["ac.fx"] = readSource("data/effects/ac.fx");
+    myFiles.myFiles["ac.fx"] = rendertest::effectSource("ac.fx");
+    const char* const trackerTextures[] = {"tracker",         "map_square",     "map_door_open", "map_door_cycle",
+                                           "map_door_closed", "map_door_error", "map_blip"};
+    for (const char* t : trackerTextures) {
+        myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
+    }
     for (const char* t : {"hudicons", "hudicons_add"}) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
@@ -146,7 +138,13 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
                                      "myScreenEffect/myQuad",
                                      "myACEffect",
                                      "myGuiEffect",
-                                     "myTrackerRenderer2",
+                                     "myTrackerRenderer2/myBase",
+                                     "myTrackerRenderer2/mySquare",
+                                     "myTrackerRenderer2/myDoorOpen",
+                                     "myTrackerRenderer2/myDoorCycle",
+                                     "myTrackerRenderer2/myDoorClosed",
+                                     "myTrackerRenderer2/myDoorError",
+                                     "myTrackerRenderer2/myBlip",
                                      "myHudIcons",
                                      "myHudIcons/myBase",
                                      "myHudIcons/myAdd",
@@ -167,6 +165,9 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     wanted.push_back("screen.fx");
     wanted.push_back("ac.fx");
     wanted.push_back("gui.fx");
+    for (const char* t : trackerTextures) {
+        wanted.push_back(std::string(t) + ".png");
+    }
     wanted.push_back("hudicons.png");
     wanted.push_back("hudicons_add.png");
     EXPECT_EQ(myFiles.myOpens, wanted);
@@ -182,9 +183,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     EXPECT_NE(assets.myGuiEffect.myEffect, nullptr);
     EXPECT_NE(assets.myHudIcons.myAdd.myTexture, nullptr);
     EXPECT_NE(assets.myHudIcons.myDeclaration, nullptr);
-    for (const dwek::vc::StandIn* s : {&assets.myTrackerRenderer2}) {
-        EXPECT_EQ(s->myCreations, 1) << s->myClass;
-    }
+    EXPECT_NE(assets.myTrackerRenderer2.myBlip.myTexture.myTexture, nullptr);
 }
 
 TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
@@ -271,6 +270,15 @@ TEST_F(AssetsTest, SkinsFollowTheSeedOnlyWithADevice) {
         EXPECT_STREQ(assets.myGibAlbedo.myAsset.text(), c.gibs) << c.seed;
         EXPECT_EQ(assets.myBeastAlbedo.myTexture != nullptr, c.loads) << c.seed;
         EXPECT_EQ(assets.myGibAlbedo.myTexture != nullptr, c.loads) << c.seed;
+    }
+}
+
+TEST_F(AssetsTest, TheAmbientCubeEffectTakesTheLightingQualityOption) {
+    for (const bool quality : {false, true}) {
+        mySettings.myFlags = quality ? dwek::vc::Settings::HIGH_LIGHTING : 0u;
+        dwek::vc::Assets assets(NAME, mySettings);
+        EXPECT_EQ(assets.myACEffect.myQuality, quality);
+        EXPECT_EQ(assets.myACEffect.macros()[1].Name == nullptr, quality);
     }
 }
 

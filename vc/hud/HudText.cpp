@@ -271,9 +271,11 @@ core::Vec2f HudText::drawStatus(MissionLog& log, const model::State& state, cons
     } else if (model::Core::count(model::Core::T_COOLANT).active != 0) {
         NearestCore nearest;
         findNearestCore(nearest, hero.myPosition, false);
-        if (nearest.core && nearest.core->myKind < KINDS) {
-            std::snprintf(text, sizeof text, "%s %.1fm", TARGET_NAMES[nearest.core->myKind], nearest.distance * METRES);
-            gui.text(0.5f, lower.x, lower.y, text, 0.5f, locDistanceColour(nearest.distance, log.myLastTargetDistance));
+        if (nearest.myCore && nearest.myCore->myKind < KINDS) {
+            std::snprintf(text, sizeof text, "%s %.1fm", TARGET_NAMES[nearest.myCore->myKind],
+                          nearest.myDistance * METRES);
+            gui.text(0.5f, lower.x, lower.y, text, 0.5f,
+                     locDistanceColour(nearest.myDistance, log.myLastTargetDistance));
         }
     } else {
         const float d = (hero.myPosition - model::cellCenter(state.myGrid.startCell())).length();

@@ -34,8 +34,9 @@ extern const char* const UPGRADE_NAMES[UPGRADE_BITS];
 extern constant::Float ANNOUNCE_INSTALLATION_TIME;
 
 struct NearestCore {
-    const model::Core* core = nullptr;
-    float distance = FLT_MAX;
+    // Null when no core is active.
+    const model::Core* myCore = nullptr;
+    float myDistance = FLT_MAX;
 };
 
 // The objective line at y in the status block, or, for 3 s after a core the
