@@ -449,5 +449,26 @@ TEST_F(WorldTextTest, FinishedConsolesShowTheirOwnLines) {
     }
 }
 
+TEST_F(WorldTextTest, AConsoleFacingNoSideHasNoFrameAndNoText) {
+    const worldtext::ConsoleFrames frames = worldtext::_consoleFrames();
+    model::Core core;
+    core.myCell = 40;
+    core.myPosition = model::cellCenter(40);
+    core.mySide = 5;
+    for (std::uint8_t kind : {model::Core::T_DATA, model::Core::T_COOLANT, model::Core::T_SENTRY}) {
+        core.myKind = kind;
+        const core::XorShift128 before = locRandom;
+        worldtext::renderDataCore(frames, core, myState, myFont, myBatch);
+        worldtext::renderCoolant(frames, core, myState, myFont, myBatch);
+        worldtext::renderSentryConsole(frames, core, myState, myFont, myBatch);
+        EXPECT_EQ(myBatch.numVertices(), 0u);
+        EXPECT_EQ(drawsBetween(before, locRandom), 0);
+    }
+    // The same console facing side 2 is written.
+    core.mySide = 2;
+    worldtext::renderCoolant(frames, core, myState, myFont, myBatch);
+    EXPECT_GT(myBatch.numVertices(), 0u);
+}
+
 }  // namespace
 }  // namespace dwek::vc
