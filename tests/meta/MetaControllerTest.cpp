@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include "core/XorShift128.h"
+#include "dwek/demo/MissionController.h"
 #include "dxut/Device.h"
 #include "model/BeastBase.h"
 #include "model/Breaches.h"
@@ -26,6 +27,9 @@
 #include "vc/flow/IdleController.h"
 #include "vc/flow/MetaController.h"
 #include "vc/render/Bolter.h"
+#include "vc/render/Gib.h"
+#include "vc/render/Smoke.h"
+#include "vc/render/Soil.h"
 #include "vc/render/View.h"
 #include "vc/world/PresentationRandom.h"
 
@@ -49,23 +53,6 @@ constexpr std::uint32_t DOOR_CELL = 1 + 33 * 17;
 const core::Vec3f LOCAL{40.0f, 0.0f, 280.0f};
 const core::Vec3f OTHER{56.0f, 0.0f, 280.0f};
 
-// A controller that only says which one it is.
-class Stub : public vc::IController {
-public:
-    explicit Stub(std::string name) : myName(std::move(name)) {}
-    bool update(model::IEventTarget&, dxut::Device&) override {
-        ++myUpdates;
-        return myAnswer;
-    }
-    void render(dxut::Device&) override {}
-    bool isRunning() override { return myRunning; }
-
-    std::string myName;
-    int myUpdates = 0;
-    bool myAnswer = true;
-    bool myRunning = false;
-};
-
 class Idle : public vc::IdleController {
 public:
     Idle(vc::View* view, model::Character* character) : vc::IdleController("idle", view, character) {}
@@ -78,41 +65,6 @@ public:
         return true;
     }
     int myUpdates = 0;
-};
-
-// Records what the mission's controller is handed.
-class Mission : public vc::IMissionSide {
-public:
-    vc::IController& controller() override { return myController; }
-    std::uint32_t pauseState() const override { return myPause; }
-    void renderHudScene(dxut::Device&) override {}
-    void startMission(std::uint32_t seed, const model::Mission*, IDirect3DDevice9*) override {
-        myCalls.push_back("start " + std::to_string(seed));
-    }
-    void endMission() override { myCalls.push_back("end"); }
-    void onHeroFired(model::IShooter*, const core::Vec3f&, const core::Vec3f&) override {
-        myCalls.push_back("hero fired");
-    }
-    void onSentryFired(model::IShooter*, const core::Vec3f&, const core::Vec3f&) override {
-        myCalls.push_back("sentry fired");
-    }
-    void onBeastHit(const model::LazorHit&, model::BeastBase*) override { myCalls.push_back("beast hit"); }
-    void onLazorHitWorld(model::Lazor*, const model::RayHit&) override { myCalls.push_back("world hit"); }
-    void onBeastKilled(const core::Vec3f&, const core::Vec3f&, bool first) override {
-        myCalls.push_back(first ? "killed first" : "killed again");
-    }
-    void onHeroFlopped(model::Hero*) override { myCalls.push_back("flopped"); }
-
-    Stub myController{"mission"};
-    std::uint32_t myPause = 0;
-    std::vector<std::string> myCalls;
-};
-
-class Dying : public vc::IDyingSide {
-public:
-    vc::IController& controller() override { return myController; }
-    void renderHudScene(dxut::Device&) override {}
-    Stub myController{"dying"};
 };
 
 // The roster path is built once per process, so every test of this program
@@ -145,14 +97,18 @@ protected:
         for (std::uint32_t i = 0; i < vc::Sound::DETECT_BANKS; ++i) {
             recorder.attach(view->myAssets.mySound.myDetect[i], "detect");
         }
-        meta = std::make_unique<vc::MetaController>(view.get(), nullptr, &mission, &dying);
+        meta = std::make_unique<vc::MetaController>(view.get(), nullptr, nullptr);
         idle = std::make_unique<Idle>(view.get(), &meta->myCharacter);
+        mission = std::make_unique<dwek::demo::MissionController>(view.get(), nullptr, &meta->myLocalSim,
+                                                                  &meta->myCharacter, &meta->myMissionLog);
         meta->myIdle = idle.get();
+        meta->myMission = mission.get();
         sim.myListener = meta.get();
     }
     void TearDown() override {
         sim.myListener = nullptr;
         sim.myState.clear();
+        mission.reset();
         meta.reset();
         idle.reset();
         view.reset();
@@ -212,21 +168,54 @@ protected:
     std::unique_ptr<vc::View> view;
     std::unique_ptr<vc::MetaController> meta;
     std::unique_ptr<Idle> idle;
-    Mission mission;
-    Dying dying;
+    std::unique_ptr<dwek::demo::MissionController> mission;
     audiotest::SoundRecorder recorder;
 };
 
 using Strings = std::vector<std::string>;
+
+// A recorded target by what it sounds: the slot ranges of variants by their
+// kind, single slots by their number.
+std::string group(const std::string& target) {
+    if (target.rfind("detect", 0) == 0) {
+        return "detect";
+    }
+    struct Range {
+        std::uint32_t first, count;
+        const char* name;
+    };
+    const Range ranges[] = {
+        {slot::STING_FIRST, slot::STING_COUNT, "sting"},
+        {slot::WEAPON_FIRST, 4, "weapon"},
+        {slot::BEAST_PAIN_FIRST, slot::BEAST_PAIN_COUNT, "pain"},
+        {slot::GIB_FIRST, slot::GIB_COUNT, "gib"},
+        {slot::SPLAT_FIRST, slot::SPLAT_COUNT, "splat"},
+        {slot::DOOR_DAMAGE_FIRST, slot::DOOR_DAMAGE_COUNT, "door damage"},
+        {slot::SENTRY_SHOT_FIRST, slot::SENTRY_SHOT_COUNT, "sentry shot"},
+        {slot::WORLD_HIT_FIRST, slot::WORLD_HIT_COUNT, "world hit"},
+    };
+    for (const Range& r : ranges) {
+        for (std::uint32_t i = 0; i < r.count; ++i) {
+            if (target == audiotest::slotName(r.first + i)) {
+                return r.name;
+            }
+        }
+    }
+    return target;
+}
 
 TEST_F(MetaControllerTest, EachEventPlaysLogsAndHandsOnWhatItsRowSays) {
     runMission();
     // 2:05 of model time.
     sim.myState.myTick = 125 * 60;
     model::BeastBase* beast = model::Seeker::create(core::Vec3f{30.0f, 0.0f, 280.0f});
+    beast->myPose.myBase = beast->myPosition;
     model::Sentry sentry(DOOR_CELL + 1);
     model::LazorHit lazorHit{};
+    lazorHit.myPosition = core::Vec3f{30.0f, 8.0f, 280.0f};
     model::RayHit rayHit{};
+    rayHit.point = core::Vec3f{40.0f, 8.0f, 272.0f};
+    rayHit.normal = core::Vec3f{0.0f, 0.0f, 1.0f};
     model::Door* door = addDoor(DOOR_CELL, 3);
     sim.myState.myGrid.myReactor = DOOR_CELL + 2;
     struct Case {
@@ -234,7 +223,8 @@ TEST_F(MetaControllerTest, EachEventPlaysLogsAndHandsOnWhatItsRowSays) {
         std::function<void(model::IEventTarget&)> raise;
         Strings sounds;
         Strings lines;
-        Strings handed;
+        // "smoke" when the mission controller puffed smoke or blood.
+        Strings effects;
     };
     const std::string log = audiotest::slotName(slot::GUI_LOG);
     const Case cases[] = {
@@ -245,14 +235,22 @@ TEST_F(MetaControllerTest, EachEventPlaysLogsAndHandsOnWhatItsRowSays) {
          {"2:05>CONTACT"},
          {}},
         {"scare on another hero", [&](model::IEventTarget& t) { t.onScare(&other(), beast); }, {}, {}, {}},
-        {"hero fired", [&](model::IEventTarget& t) { t.onHeroFired(&other(), LOCAL, LOCAL); }, {}, {}, {"hero fired"}},
+        {"hero fired",
+         [&](model::IEventTarget& t) { t.onHeroFired(&other(), LOCAL, LOCAL); },
+         {"weapon"},
+         {},
+         {"smoke"}},
         {"sentry fired",
          [&](model::IEventTarget& t) { t.onSentryFired(&sentry, LOCAL, LOCAL); },
+         {"sentry shot"},
          {},
+         {"smoke"}},
+        {"beast hit", [&](model::IEventTarget& t) { t.onBeastHit(lazorHit, beast); }, {"pain"}, {}, {"smoke"}},
+        {"world hit",
+         [&](model::IEventTarget& t) { t.onLazorHitWorld(nullptr, rayHit); },
+         {"world hit"},
          {},
-         {"sentry fired"}},
-        {"beast hit", [&](model::IEventTarget& t) { t.onBeastHit(lazorHit, beast); }, {}, {}, {"beast hit"}},
-        {"world hit", [&](model::IEventTarget& t) { t.onLazorHitWorld(nullptr, rayHit); }, {}, {}, {"world hit"}},
+         {"smoke"}},
         {"core zone entered",
          [&](model::IEventTarget& t) { t.onCoreZoneEntered(&other()); },
          {audiotest::slotName(slot::CORE_ACCESS)},
@@ -286,7 +284,7 @@ TEST_F(MetaControllerTest, EachEventPlaysLogsAndHandsOnWhatItsRowSays) {
          {}},
         {"heartbeat of another hero", [&](model::IEventTarget& t) { t.onHeartbeat(&other()); }, {}, {}, {}},
         {"infravision", [&](model::IEventTarget& t) { t.onInfravisionToggled(&local()); }, {}, {}, {}},
-        {"hero flopped", [&](model::IEventTarget& t) { t.onHeroFlopped(&local()); }, {}, {}, {"flopped"}},
+        {"hero flopped", [&](model::IEventTarget& t) { t.onHeroFlopped(&local()); }, {"pain"}, {}, {"smoke"}},
         {"characters lost", [](model::IEventTarget& t) { t.onCharactersLost(); }, {}, {}, {}},
         {"shields opened",
          [](model::IEventTarget& t) { t.onShieldsOpened(); },
@@ -298,22 +296,15 @@ TEST_F(MetaControllerTest, EachEventPlaysLogsAndHandsOnWhatItsRowSays) {
         SCOPED_TRACE(c.name);
         recorder.take();
         meta->myMissionLog.clear();
-        mission.myCalls.clear();
+        vc::Smoke::deleteAll();
         c.raise(*meta);
         Strings sounds = played();
         for (std::string& s : sounds) {
-            if (s.rfind("detect", 0) == 0) {
-                s = "detect";
-            }
-            for (std::uint32_t i = 0; i < slot::STING_COUNT; ++i) {
-                if (s == audiotest::slotName(slot::STING_FIRST + i)) {
-                    s = "sting";
-                }
-            }
+            s = group(s);
         }
         EXPECT_EQ(sounds, c.sounds);
         EXPECT_EQ(logLines(), c.lines);
-        EXPECT_EQ(mission.myCalls, c.handed);
+        EXPECT_EQ(vc::Smoke::count() > 0 ? Strings{"smoke"} : Strings{}, c.effects);
     }
 }
 
@@ -382,17 +373,40 @@ TEST_F(MetaControllerTest, ADoorBrokenOpenIsLoggedByItsCellAndRebakesTheLightsOn
     EXPECT_EQ(played(), (Strings{audiotest::slotName(slot::DOOR_BREAK), audiotest::slotName(slot::GUI_LOG)}));
 }
 
-TEST_F(MetaControllerTest, TwoKillsInOneCellLayBloodOnceButEveryKillIsHandedOn) {
+TEST_F(MetaControllerTest, TwoKillsInOneCellLayBloodOnceButGibsAndSplatsTwice) {
     runMission();
+    local().myPosition = core::Vec3f{24.0f, 0.0f, 40.0f};
+    // Cell (1, 1) twice, then cell (2, 1).
     model::BeastBase* first = model::Seeker::create(core::Vec3f{20.0f, 0.0f, 20.0f});
     model::BeastBase* second = model::Seeker::create(core::Vec3f{30.0f, 0.0f, 30.0f});
     model::BeastBase* elsewhere = model::Seeker::create(core::Vec3f{40.0f, 0.0f, 20.0f});
-    meta->onBeastKilled(&local(), first->myPosition, first);
-    meta->onBeastKilled(&local(), second->myPosition, second);
-    meta->onBeastKilled(&local(), elsewhere->myPosition, elsewhere);
-    EXPECT_EQ(mission.myCalls, (Strings{"killed first", "killed again", "killed first"}));
+    vc::soil::reset();
+    vc::Gib::deleteAll();
+    recorder.take();
+    struct Step {
+        model::BeastBase* beast;
+        std::uint32_t bloodyCells;
+    };
+    const Step steps[] = {{first, 1}, {second, 1}, {elsewhere, 2}};
+    std::uint32_t kills = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(kills);
+        step.beast->myPose.myBase = step.beast->myPosition;
+        meta->onBeastKilled(&local(), step.beast->myPosition, step.beast);
+        ++kills;
+        EXPECT_EQ(vc::soil::cellCount(), step.bloodyCells);
+        EXPECT_EQ(vc::Gib::count(), kills * vc::Gib::BURST);
+        Strings splats;
+        for (const std::string& s : played()) {
+            if (group(s) == "splat") {
+                splats.push_back("splat");
+            }
+        }
+        EXPECT_EQ(splats, Strings{"splat"});
+    }
     EXPECT_EQ(meta->myLocalSim.myExplored[1 + 33], vc::MetaController::MARK_BLOOD);
     EXPECT_EQ(meta->myLocalSim.myExplored[2 + 33], vc::MetaController::MARK_BLOOD);
+    vc::Gib::deleteAll();
 }
 
 TEST_F(MetaControllerTest, ShotsKickTheLocalWeaponAndRecordTheLatestShooter) {
@@ -424,7 +438,7 @@ TEST_F(MetaControllerTest, MissionStartReseedsThePresentationAndResetsTheLocalVi
     const core::Vec3f eye = local().eyePosition();
     EXPECT_EQ(meta->myLocalSim.myBolter.myPosition.y, eye.y);
     // No device in this test: the world is not built.
-    EXPECT_EQ(mission.myCalls, Strings{});
+    EXPECT_EQ(view->myWorld, nullptr);
 }
 
 // The roster as a reader sees it: the character of the id, and whether it
@@ -472,9 +486,10 @@ TEST_F(MetaControllerTest, MissionEndAddsTheMissionToTheRosterAndShowsItsResult)
         // 90.5 seconds of mission: the fraction is cut off.
         sim.myState.myTick = 90 * 60 + 30;
         sim.myState.myRuntime.reset();
-        mission.myCalls.clear();
+        vc::Smoke::burst(2, dwek::vc::MissionController::BLOOD, 0.0f, LOCAL, nullptr);
         meta->onMissionEnd(c.result);
-        EXPECT_EQ(mission.myCalls, Strings{"end"});
+        // The mission's effects are gone with it.
+        EXPECT_EQ(vc::Smoke::count(), 0u);
         EXPECT_EQ(idle->myState, c.state);
         bool alive = false;
         const model::Character stored = readBack(path, 77, alive);
@@ -504,7 +519,6 @@ TEST_F(MetaControllerTest, AnAbortLeavesTheRosterByteForByteAndShowsTheMainMenu)
     sim.onMissionAbort();
     EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_EQ(idle->myState, vc::IdleController::MAIN_MENU);
-    EXPECT_EQ(mission.myCalls, Strings{"end"});
 }
 
 TEST_F(MetaControllerTest, AFailedRosterWriteIsLoggedAndTheRecordKeepsTheMission) {
@@ -525,49 +539,44 @@ TEST_F(MetaControllerTest, AFailedRosterWriteIsLoggedAndTheRecordKeepsTheMission
 
 TEST_F(MetaControllerTest, TheStateChoosesTheControllerAndThePauseMenuTintsTheScene) {
     model::Seeker beast(LOCAL);
+    dxut::Device device{nullptr, nullptr};
+    // Without a mission the idle controller runs, and the GUI clock counts.
+    const std::uint32_t frame = view->myFrame;
+    EXPECT_TRUE(meta->update(sim, device));
+    EXPECT_EQ(idle->myUpdates, 1);
+    EXPECT_EQ(view->myFrame, frame + 1);
+
+    // With the pause menu open the mission controller holds the simulation,
+    // and the dying controller never does.
+    runMission();
+    mission->myPause = dwek::vc::MissionController::PAUSE_MENU;
     struct Case {
         const char* name;
-        bool mission;
         bool caught;
         std::uint32_t flops;
-        int idle, dying, missionUpdates;
+        bool running;
     };
     const Case cases[] = {
-        {"no mission", false, false, 0, 1, 0, 0},
-        {"free in a mission", true, false, 0, 0, 0, 1},
-        {"held by a beast", true, true, 0, 0, 1, 0},
-        {"death throes after the holder went", true, false, 3, 0, 1, 0},
+        {"free in a mission", false, 0, false},
+        {"held by a beast", true, 0, true},
+        {"death throes after the holder went", false, 3, true},
     };
-    dxut::Device device{nullptr, nullptr};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim.myState.myRuntime.reset();
-        if (c.mission) {
-            runMission();
-        }
         local().myCaughtBy = c.caught ? &beast : nullptr;
         local().myFlops = c.flops;
-        idle->myUpdates = 0;
-        dying.myController.myUpdates = 0;
-        mission.myController.myUpdates = 0;
-        const std::uint32_t frame = view->myFrame;
-        EXPECT_TRUE(meta->update(sim, device));
-        EXPECT_EQ(view->myFrame, frame + 1);
-        EXPECT_EQ(idle->myUpdates, c.idle);
-        EXPECT_EQ(dying.myController.myUpdates, c.dying);
-        EXPECT_EQ(mission.myController.myUpdates, c.missionUpdates);
+        EXPECT_EQ(meta->isRunning(), c.running);
     }
     local().myCaughtBy = nullptr;
     local().myFlops = 0;
 
     float tint[4];
-    mission.myPause = 1;
     meta->_tint(tint);
     EXPECT_EQ(tint[0], 15.0f / 255.0f);
     EXPECT_EQ(tint[1], 43.0f / 255.0f);
     EXPECT_EQ(tint[2], 63.0f / 255.0f);
     EXPECT_EQ(tint[3], 1.0f);
-    mission.myPause = 0;
+    mission->myPause = dwek::vc::MissionController::PLAYING;
     meta->_tint(tint);
     EXPECT_EQ(tint[0], 1.0f);
     EXPECT_EQ(tint[2], 1.0f);

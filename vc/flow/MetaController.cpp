@@ -16,6 +16,7 @@
 #include "vc/audio/Sound.h"
 #include "vc/flow/IController.h"
 #include "vc/flow/IdleController.h"
+#include "vc/flow/MissionController.h"
 #include "vc/render/View.h"
 #include "vc/world/PresentationRandom.h"
 
@@ -48,8 +49,8 @@ uint32_t locCell(const core::Vec3f& position) {
 
 }  // namespace
 
-MetaController::MetaController(View* view, IdleController* idle, IMissionSide* mission, IDyingSide* dying)
-    : myMission(mission), myView(view), myIdle(idle), myDying(dying) {}
+MetaController::MetaController(View* view, IdleController* idle, MissionController* mission)
+    : myMission(mission), myView(view), myIdle(idle), myDying(view, &myLocalSim, &myMissionLog) {}
 
 MetaController::~MetaController() {
     myMissionLog.clear();
@@ -61,7 +62,7 @@ MetaController::Current MetaController::_current() const {
         return Current::IDLE;
     }
     // The death throes run on after the holder goes away.
-    if (_localHero().isCaught() && myDying) {
+    if (_localHero().isCaught()) {
         return Current::DYING;
     }
     return Current::MISSION;
@@ -72,11 +73,11 @@ IController& MetaController::_controller() {
     case Current::IDLE:
         return *myIdle;
     case Current::DYING:
-        return myDying->controller();
+        return myDying;
     case Current::MISSION:
         break;
     }
-    return myMission->controller();
+    return *myMission;
 }
 
 const model::Hero& MetaController::_localHero() const {
@@ -120,7 +121,7 @@ bool MetaController::isRunning() {
 }
 
 void MetaController::_tint(float out[4]) const {
-    const float* tint = myMission && myMission->pauseState() != 0 ? PAUSE_TINT : NO_TINT;
+    const float* tint = myMission && myMission->myPause != MissionController::PLAYING ? PAUSE_TINT : NO_TINT;
     for (int i = 0; i < 4; ++i) {
         out[i] = tint[i];
     }
@@ -140,16 +141,14 @@ void MetaController::render(const Pass& overlay, const Pass& idleScreen, dxut::D
     float tint[4];
     _tint(tint);
     if (current == Current::DYING) {
-        IController& dying = myDying->controller();
         composeFrame(
-            *myView, tint, [&dying](dxut::Device& d) { dying.render(d); },
-            [this](dxut::Device& d) { myDying->renderHudScene(d); }, overlay, device);
+            *myView, tint, [this](dxut::Device& d) { myDying.render(d); },
+            [this](dxut::Device& d) { myDying.renderHudScene(d); }, overlay, device);
         return;
     }
-    IController& mission = myMission->controller();
     composeFrame(
-        *myView, tint, [&mission](dxut::Device& d) { mission.render(d); },
-        [this](dxut::Device& d) { myMission->renderHudScene(d); }, overlay, device);
+        *myView, tint, [this](dxut::Device& d) { myMission->render(d); },
+        [this](dxut::Device& d) { myMission->_renderHudScene(d); }, overlay, device);
 }
 
 void MetaController::onCellClassChanged(uint32_t, int) {}
@@ -222,7 +221,8 @@ void MetaController::onMissionStart(uint32_t seed, const model::Mission* mission
     }
     myLocalSim.myBolter.myPosition = _localEye();
     myLocalSim.myBolter.myKick = 0.0f;
-    if (IDirect3DDevice9* device = dxut::shell::getDevice()) {
+    if (IDirect3DDevice9* d3d = dxut::shell::getDevice()) {
+        dxut::Device device{nullptr, d3d};
         myMission->startMission(seed, mission, device);
     }
 }

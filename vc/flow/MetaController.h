@@ -12,7 +12,7 @@
 #include "core/Vec3f.h"
 #include "model/Character.h"
 #include "model/IEventTarget.h"
-#include "platform/d3d9/D3D9.h"
+#include "vc/flow/DyingController.h"
 #include "vc/hud/MissionLog.h"
 #include "vc/render/LocalSim.h"
 
@@ -28,42 +28,8 @@ namespace dwek::vc {
 
 class IController;
 class IdleController;
+class MissionController;
 class View;
-
-// What the event presentation hands on to the mission's controller, and the
-// frame passes it draws with.
-class IMissionSide {
-public:
-    virtual IController& controller() = 0;
-    // 0 playing, 1 pause menu, 2 abort confirmation.
-    virtual std::uint32_t pauseState() const = 0;
-    virtual void renderHudScene(dxut::Device& device) = 0;
-    // Builds the level's world for the mission the State already holds.
-    virtual void startMission(std::uint32_t seed, const model::Mission* mission, IDirect3DDevice9* device) = 0;
-    // Frees everything mission-bound.
-    virtual void endMission() = 0;
-    virtual void onHeroFired(model::IShooter* shooter, const core::Vec3f& muzzle, const core::Vec3f& direction) = 0;
-    virtual void onSentryFired(model::IShooter* shooter, const core::Vec3f& muzzle, const core::Vec3f& direction) = 0;
-    virtual void onBeastHit(const model::LazorHit& hit, model::BeastBase* beast) = 0;
-    virtual void onLazorHitWorld(model::Lazor* lazor, const model::RayHit& hit) = 0;
-    // position: where the kill happened; smoothed: the beast's drawn pose;
-    // firstInCell: no beast died in that cell before in this mission.
-    virtual void onBeastKilled(const core::Vec3f& position, const core::Vec3f& smoothed, bool firstInCell) = 0;
-    virtual void onHeroFlopped(model::Hero* hero) = 0;
-
-protected:
-    ~IMissionSide() = default;
-};
-
-// The controller of the frames in which a beast holds the local hero.
-class IDyingSide {
-public:
-    virtual IController& controller() = 0;
-    virtual void renderHudScene(dxut::Device& device) = 0;
-
-protected:
-    ~IDyingSide() = default;
-};
 
 class MetaController : public model::IEventTarget {
 public:
@@ -72,7 +38,8 @@ public:
     // Cell mark: a beast died here, its blood is laid.
     static constexpr std::uint8_t MARK_BLOOD = 0x02;
 
-    MetaController(View* view, IdleController* idle, IMissionSide* mission, IDyingSide* dying = nullptr);
+    // The controllers are only addresses here; they may be built later.
+    MetaController(View* view, IdleController* idle, MissionController* mission);
     ~MetaController();
     MetaController(const MetaController&) = delete;
     MetaController& operator=(const MetaController&) = delete;
@@ -116,10 +83,10 @@ public:
     model::Character myCharacter;
     LocalSim myLocalSim;
     MissionLog myMissionLog;
-    IMissionSide* myMission;
+    MissionController* myMission;
     View* myView;
     IdleController* myIdle;
-    IDyingSide* myDying;
+    DyingController myDying;
     // Where the roster is written; tests put their own in. Null: the
     // per-user "characters.txt".
     bool (*myWriteCharacter)(const model::Character& character) = nullptr;
