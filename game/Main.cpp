@@ -1,161 +1,63 @@
-// The program: mounts the data archive, shows the splash while the window
-// and the device are made, then runs the shell's loop until the window
-// closes. Until the application object is in, it shows a mission preview:
-// the mission of a seed (the first argument, 1 by default) with the marine
-// walking in from the airlock, seen through the game's own frame composite.
-// Without a data archive it only clears the screen. On a display without a
-// screen (SDL's offscreen driver) it runs three seconds, saves what it
-// showed as "dwek-window.png" and ends.
+// The program: the one application object and its start-up. On a display
+// without a screen (SDL's offscreen driver) it plays a short scripted session
+// instead: the intro card, a key press, the main menu; it saves the intro as
+// "dwek-intro.png" and the menu as "dwek-window.png", then ends with the menu's
+// exit code.
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
 
 #include "core/Log.h"
-#include "dwek/demo/MissionPreview.h"
-#include "dxut/IApp.h"
-#include "model/CellClasses.h"
-#include "model/Crawlers.h"
+#include "dwek/demo/App.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/win/Input.h"
-#include "platform/win/Messages.h"
+#include "platform/win/ScriptedInput.h"
 #include "platform/win/Video.h"
-#include "qaf/Factory.h"
 #include "shell/Shell.h"
-#include "win32/GdiSplash.h"
-#include "win32/PollInput.h"
 
 namespace {
 
-constexpr int HEADLESS_STEPS = 180;
-constexpr uint32_t DEFAULT_SEED = 1;
+dwek::demo::App locApp("Main.cpp/locApp");
 
-class WindowApp : public dxut::IApp {
-public:
-    bool useFixedTimeStep() override { return true; }
-    float fixedTimeStep() override { return 0.016666668f; }
-    bool isDeviceAcceptable(const D3DCAPS9*, D3DFORMAT, D3DFORMAT, bool) override { return true; }
-    bool modifyDeviceSettings(const D3DCAPS9*, dxut::shell::DeviceSettings* settings) override {
-        settings->pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-        return true;
+// The scripted session's frames: the intro is pictured early, a key leaves
+// it, the menu is pictured once its texts have typed out.
+constexpr std::uint32_t INTRO_CAPTURE = 60;
+constexpr std::uint32_t KEY_FRAME = 90;
+constexpr std::uint32_t MENU_CAPTURE = 300;
+
+void locSave(IDirect3DDevice9* device, const char* file) {
+    if (static_cast<platform::GlDevice*>(device)->saveBackBufferPng(file)) {
+        core::logMessage("%s(): saved %s", "main", file);
     }
-    void frameMove(double time, float, IDirect3DDevice9*) override {
-        myTime = time;
-        if (!myActive) {
-            return;
+}
+
+void locScriptHeadless(dwek::demo::App& app, platform::ScriptedInput& script) {
+    for (std::uint32_t i = 0; i <= MENU_CAPTURE; ++i) {
+        platform::ScriptedInput::Frame frame{{}, {}, {0, 0}};
+        if (i == KEY_FRAME) {
+            frame.myKeysTapped.push_back(VK_SPACE);
         }
-        win32::pollInput(dxut::shell::getWindow());
-        ++mySteps;
-        if (win32::keyReleased(VK_ESCAPE)) {
+        script.add(frame);
+    }
+    app.myBeforeInput = [&script]() { script.apply(); };
+    app.myAfterDraw = [&app](IDirect3DDevice9* device) {
+        if (app.myMoves == INTRO_CAPTURE) {
+            locSave(device, "dwek-intro.png");
+        } else if (app.myMoves >= MENU_CAPTURE) {
+            locSave(device, "dwek-window.png");
             dxut::shell::shutdown(0);
-            return;
         }
-        if (myPreview) {
-            myPreview->tick();
-        }
-        if (platform::videoHeadless() && mySteps == HEADLESS_STEPS) {
-            myShoot = true;
-        }
-    }
-    bool frameRender(double, float, IDirect3DDevice9* device) override {
-        if (!myActive) {
-            return false;
-        }
-        if (myPreview) {
-            myPreview->render(device);
-        } else {
-            const double t = myTime * 0.5;
-            const auto channel = [t](double phase) { return static_cast<DWORD>(64.0 + 48.0 * std::sin(t + phase)); };
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                          D3DCOLOR_ARGB(0xFF, channel(0.0), channel(2.1), channel(4.2)), 1.0f, 0);
-            if (SUCCEEDED(device->BeginScene())) {
-                device->EndScene();
-            }
-        }
-        if (myShoot) {
-            myShoot = false;
-            auto* gl = static_cast<platform::GlDevice*>(device);
-            if (gl->saveBackBufferPng("dwek-window.png")) {
-                core::logMessage("%s(): %s", "WindowApp::frameRender", "saved dwek-window.png");
-            }
-            dxut::shell::shutdown(0);
-            return false;
-        }
-        return true;
-    }
-    LRESULT msgProc(HWND, UINT message, WPARAM wParam, LPARAM, bool*) override {
-        if (message == WM_ACTIVATEAPP) {
-            myActive = wParam != 0;
-        }
-        return 0;
-    }
-    void idle(IDirect3DDevice9*) override {}
-
-    // Not owned; null shows the cleared screen.
-    dwek::demo::MissionPreview* myPreview = nullptr;
-
-private:
-    bool myActive = true;
-    bool myShoot = false;
-    int mySteps = 0;
-    double myTime = 0.0;
-};
-
-WindowApp locApp;
-
-// The seed of the first argument, decimal or 0x hexadecimal; the default
-// without one, or (logged) for one that is not a number.
-uint32_t locSeed(int argc, char** argv) {
-    if (argc < 2) {
-        return DEFAULT_SEED;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(argv[1], &end, 0);
-    if (errno != 0 || end == argv[1] || *end != '\0' || value > 0xFFFFFFFFull || argv[1][0] == '-') {
-        core::logMessage("ERROR: %s(): %s '%s'", "main", "not a seed, using the default", argv[1]);
-        return DEFAULT_SEED;
-    }
-    return static_cast<uint32_t>(value);
+    };
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const uint32_t seed = locSeed(argc, argv);
-    bool withData = qaf::factory::create();
-    if (!withData) {
-        core::logMessage("%s(): %s", "main", "no data archive: running without data");
-    } else if (!dwek::model::loadFlagInfo()) {
-        core::logMessage("ERROR: %s(): %s", "main", "the archive has no cell class table: no mission preview");
-        withData = false;
+int main() {
+    platform::ScriptedInput script;
+    if (platform::videoHeadless()) {
+        locScriptHeadless(locApp, script);
     }
-    dxut::shell::setCursorSettings(false, true);
-    win32::GdiSplash* splash = new win32::GdiSplash(nullptr, SW_SHOWNORMAL);
-    if (FAILED(dxut::shell::init())) {
-        delete splash;
-        return -1;
-    }
-    if (FAILED(dxut::shell::createWindow("dwek")) || FAILED(dxut::shell::createDevice(true, &locApp))) {
-        delete splash;
-        dxut::shell::shutdown(-1);
-        return -1;
-    }
-    delete splash;
-    dwek::demo::MissionPreview* preview = nullptr;
-    if (withData) {
-        IDirect3DDevice9* device = dxut::shell::getDevice();
-        preview = new dwek::demo::MissionPreview();
-        dwek::demo::MissionPreview::createDeviceObjects(device);
-        preview->load(dxut::shell::getWindow(), device);
-        preview->start(seed, &dwek::model::crawlersHard, device);
-        preview->myWalk = true;
-        locApp.myPreview = preview;
-    }
-    dxut::shell::mainLoop();
-    const int exitCode = dxut::shell::getExitCode();
-    dxut::shell::shutdown(exitCode);
-    locApp.myPreview = nullptr;
-    delete preview;
+    const int exitCode = dwek::demo::winMain(locApp);
+    locApp.myBeforeInput = nullptr;
+    locApp.myAfterDraw = nullptr;
     return exitCode;
 }
