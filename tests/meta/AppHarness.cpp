@@ -165,8 +165,11 @@ bool AppHarness::click(const std::string& label) {
     if (!found) {
         return false;
     }
-    const guitest::DrawnText button = *found;
-    EXPECT_TRUE(button.button) << label;
+    return click(guitest::DrawnText(*found));
+}
+
+bool AppHarness::click(const guitest::DrawnText& button) {
+    EXPECT_TRUE(button.button) << button.text;
     dwek::vc::Gui& gui = myApp->myView.myGui;
     const POINT at = screenPoint(button.left + gui.textWidth(button.text.c_str(), button.scale) / 2.0f,
                                  button.y + gui.lineHeight(button.scale) / 2.0f);
@@ -178,6 +181,12 @@ bool AppHarness::hold(const guitest::DrawnText& button) {
     const POINT at = screenPoint(button.left + gui.textWidth(button.text.c_str(), button.scale) / 2.0f,
                                  button.y + gui.lineHeight(button.scale) / 2.0f);
     return step({{}, {}, at}) && step({{VK_LBUTTON}, {}, at}) && step({{}, {}, at});
+}
+
+POINT AppHarness::cursor() const {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return p;
 }
 
 bool AppHarness::tap(int vk) {

@@ -62,9 +62,12 @@ public:
     bool stepUntilText(const std::string& text, int count = 600);
     // Hovers the button for a frame, then clicks it with the left button.
     bool click(const std::string& label);
+    bool click(const guitest::DrawnText& button);
     // Holds the left button over a drawn button for a frame.
     bool hold(const guitest::DrawnText& button);
     bool tap(int vk);
+    // Where the cursor is now, in screen pixels.
+    POINT cursor() const;
     // After the loop ended: the shut-down; answers the exit code.
     int finish();
     // Destroys the application object (the settings are written).
