@@ -6,6 +6,8 @@
 // a reflection of the environment map, the _LOCAL ones a tangent-space
 // normal map.
 //
+// The game always defines ALBEDO; BAKELITE picks the lower lighting quality.
+//
 // The volumes cover the 33 x 33 cell grid of 16 units a cell: world x runs
 // along u, world z along v, and only the middle of the three slices is lit.
 
@@ -120,9 +122,15 @@ pixel {
     // The side of a cell the grid is 33 cells of.
     const float GRID_EXTENT = 16.0 * 33.0;
     // Light that every surface gets, so unlit corridors are not pure black.
-    const vec3 FLOOR_AMBIENT = vec3(0.035, 0.04, 0.05);
-    // How strongly the baked volumes light a surface.
-    const float VOLUME_GAIN = 0.55;
+    const vec3 FLOOR_AMBIENT = vec3(0.045, 0.05, 0.06);
+    // How strongly the baked volumes light a surface. The ambient cube
+    // splits a light over the directions, so it is lifted more than the
+    // per-cell volume, which gives every direction the whole light.
+#ifdef BAKELITE
+    const float VOLUME_GAIN = 1.0;
+#else
+    const float VOLUME_GAIN = 1.4;
+#endif
     // How much of the environment a _SPEC surface reflects.
     const float REFLECTIVITY = 0.35;
     const float PI = 3.14159265;
@@ -146,16 +154,18 @@ pixel {
     }
 
     // The spotlight's reach at a point, without the surface's facing: the
-    // cone with a soft rim just inside the cutoff, times the range falloff.
+    // cone, fading in from the cutoff over the outer part of the cone and a
+    // little hotter at its centre, times the range falloff.
     float spotReach(vec3 world) {
         vec3 toPoint = world - mySpotlightWorld;
         float distance = length(toPoint);
         vec3 direction = distance > 0.0001 ? toPoint / distance : vec3(0.0, 0.0, 1.0);
         float cosine = dot(direction, normalize(mySpotlightDirection + vec3(0.0, 0.0, 1e-6)));
-        float rim = mix(myLightCutoff, 1.0, 0.2);
-        float cone = myLightCutoff <= -0.999 ? 1.0 : smoothstep(myLightCutoff, max(rim, myLightCutoff + 0.02), cosine);
+        float rim = mix(myLightCutoff, 1.0, 0.3);
+        float cone = rim > myLightCutoff ? smoothstep(myLightCutoff, rim, cosine) : step(myLightCutoff, cosine);
+        cone = myLightCutoff <= -0.999 ? 1.0 : cone * (0.8 + 0.2 * smoothstep(rim, 1.0, cosine));
         float r = clamp(distance / max(myLightRange, 0.0001), 0.0, 1.0);
-        float falloff = (1.0 - r * r) * (1.0 - r * r);
+        float falloff = 1.0 - smoothstep(0.3, 1.0, r);
         return cone * falloff;
     }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,24 +14,13 @@
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
 #include "tests/render/MeshFileWriter.h"
+#include "tests/render/SourceFile.h"
 #include "vc/flow/Settings.h"
 #include "vc/render/Assets.h"
 
 namespace {
 
 constexpr const char* NAME = "view/myAssets";
-
-std::string readSource(const char* relative) {
-    std::string out;
-    if (FILE* f = std::fopen((std::string(DWEK_SOURCE_DIR) + "/" + relative).c_str(), "rb")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-            out.append(buf, n);
-        }
-        std::fclose(f);
-    }
-    return out;
-}
 
 // A blend mesh file of one triangle and two frames, 8-byte vertex records.
 std::string nbm1() {
@@ -98,7 +86,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* fx : {"ir.fx", "screen.fx"}) {
         myFiles.myFiles[fx] = effectSource(fx);
     }
-    myFiles.myFiles["ac.fx"] = readSource("data/effects/ac.fx");
+    myFiles.myFiles["ac.fx"] = rendertest::sourceFile("data/effects/ac.fx");
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
                                      "mySound",
@@ -218,6 +206,15 @@ TEST_F(AssetsTest, SkinsFollowTheSeedOnlyWithADevice) {
         EXPECT_STREQ(assets.myGibAlbedo.myAsset.text(), c.gibs) << c.seed;
         EXPECT_EQ(assets.myBeastAlbedo.myTexture != nullptr, c.loads) << c.seed;
         EXPECT_EQ(assets.myGibAlbedo.myTexture != nullptr, c.loads) << c.seed;
+    }
+}
+
+TEST_F(AssetsTest, TheAmbientCubeEffectTakesTheLightingQualityOption) {
+    for (const bool quality : {false, true}) {
+        mySettings.myFlags = quality ? dwek::vc::Settings::HIGH_LIGHTING : 0u;
+        dwek::vc::Assets assets(NAME, mySettings);
+        EXPECT_EQ(assets.myACEffect.myQuality, quality);
+        EXPECT_EQ(assets.myACEffect.macros()[1].Name == nullptr, quality);
     }
 }
 
