@@ -11,6 +11,7 @@ enum class FailingCall {
     CREATE_VOLUME_TEXTURE,
     LOCK_BOX,
     BEGIN_SCENE,
+    GET_RENDER_TARGET,
     COUNT,
 };
 

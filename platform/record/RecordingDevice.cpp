@@ -286,6 +286,11 @@ HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surfac
     if (index != 0 || !surface) {
         return D3DERR_INVALIDCALL;
     }
+    const HRESULT injected = takeInjectedFailure(FailingCall::GET_RENDER_TARGET);
+    if (FAILED(injected)) {
+        *surface = nullptr;
+        return injected;
+    }
     myTarget->AddRef();
     *surface = myTarget;
     return S_OK;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "playerfiles/UserFolder.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/render/EffectFiles.h"
 #include "tests/render/MeshFileWriter.h"
 #include "tests/render/SourceFile.h"
 #include "vc/flow/Settings.h"
@@ -36,12 +35,6 @@ std::string nbm1() {
     }
     b.append(2 * 3 * 24, '\0');
     return b;
-}
-
-// An effect source of the game's data.
-std::string effectSource(const char* name) {
-    std::ifstream in(std::string(DWEK_SOURCE_DIR) + "/data/effects/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The names of the live resources under the asset set, in registry order,
@@ -84,7 +77,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
     for (const char* fx : {"ir.fx", "screen.fx"}) {
-        myFiles.myFiles[fx] = effectSource(fx);
+        myFiles.myFiles[fx] = rendertest::effectSource(fx);
     }
     myFiles.myFiles["ac.fx"] = rendertest::sourceFile("data/effects/ac.fx");
     dwek::vc::Assets assets(NAME, mySettings);
@@ -123,6 +116,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     }
     // The sentry model's own copy of its albedo, after the door controls.
     wanted.push_back("models/J_Sentry_d.png");
+    // The effects compile in member order.
     wanted.push_back("ir.fx");
     wanted.push_back("screen.fx");
     wanted.push_back("ac.fx");

@@ -48,12 +48,17 @@ View::~View() {
 }
 
 void View::prepareFrame(IDirect3DDevice9* device) {
-    UINT interval = 0;
-    if (myDeviceControl.requestedInterval(interval)) {
-        const bool synced = interval == Settings::PRESENT_INTERVAL_ONE;
-        if (synced != mySettings.has(Settings::VERTICAL_SYNC)) {
-            myDeviceControl.reapply();
-        }
+    _syncVertically();
+    if (!device) {
+        return;
+    }
+    // A failed recompilation is logged by the effect; its passes then skip
+    // their batches.
+    ACEffect& ambientCube = myAssets.myACEffect;
+    const bool quality = mySettings.has(Settings::HIGH_LIGHTING);
+    if (quality != ambientCube.myQuality) {
+        ambientCube.myQuality = quality;
+        ambientCube.onCreateDevice(device);
     }
     if (!myWorld || !myState) {
         return;
@@ -62,6 +67,30 @@ void View::prepareFrame(IDirect3DDevice9* device) {
     myBakeLite.validate(grid, myWorld->myLights, device);
     myAmbientCube.gatherLights(grid);
     myAmbientCube.myTextures.bake(myAmbientCube.myLights, myWorld->myLights, device);
+}
+
+void View::_syncVertically() {
+    const int wanted = mySettings.has(Settings::VERTICAL_SYNC) ? 1 : 0;
+    if (wanted != myRefusedSync) {
+        myRefusedSync = -1;
+    }
+    UINT interval = 0;
+    if (myRefusedSync >= 0 || !myDeviceControl.requestedInterval(interval)) {
+        return;
+    }
+    if ((interval == Settings::PRESENT_INTERVAL_ONE) == (wanted == 1)) {
+        return;
+    }
+    // Settings that still do not carry the option after being applied again
+    // would reset the device every frame: try once per change of the option.
+    const HRESULT hr = myDeviceControl.reapply();
+    if (FAILED(hr) || !myDeviceControl.requestedInterval(interval) ||
+        (interval == Settings::PRESENT_INTERVAL_ONE) != (wanted == 1)) {
+        myRefusedSync = wanted;
+        core::logMessage("ERROR: %s(): %s %s (0x%08X)", "dwek::vc::View::prepareFrame",
+                         "the device settings did not take vertical sync", wanted ? "on" : "off",
+                         static_cast<unsigned>(hr));
+    }
 }
 
 TargetSize renderTargetSize(const View& view, UINT backBufferWidth, UINT backBufferHeight) {
@@ -118,7 +147,11 @@ HRESULT composeFrame(View& view, const float tint[4], const FramePass& scene, co
             scratch.resize(size, target.myFormat, d3d);
         }
     }
-    if (scratch.mySurface) {
+    // Without the back buffer to return to, the scene stays on it: drawn
+    // into the scene target it could never be shown, only sampled while
+    // still bound.
+    const bool offscreen = scratch.mySurface && target.mySavedSurface;
+    if (offscreen) {
         d3d->SetRenderTarget(0, scratch.mySurface);
     }
 
@@ -142,7 +175,8 @@ HRESULT composeFrame(View& view, const float tint[4], const FramePass& scene, co
     }
     const float brightness = 1.0f + static_cast<float>(view.mySettings.slider(Settings::R_BRIGHTNESS)) * 5.0f / 9.0f;
     const float modulator[4] = {tint[0] * brightness, tint[1] * brightness, tint[2] * brightness, tint[3] * brightness};
-    view.myAssets.myScreenEffect.render(modulator, scratch.myTexture, view.myAssets.myRaster.myTexture, device);
+    view.myAssets.myScreenEffect.render(modulator, offscreen ? scratch.myTexture : nullptr,
+                                        view.myAssets.myRaster.myTexture, device);
     overlay(device);
     return d3d->EndScene();
 }

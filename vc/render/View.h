@@ -77,6 +77,12 @@ public:
     sound::Channel myMusic;
 
     DeviceControl myDeviceControl = SHELL_CONTROL;
+    // The vertical sync option (0 off, 1 on) that the settings did not take
+    // when applied again; -1 for none. Not tried again until it changes.
+    int myRefusedSync = -1;
+
+private:
+    void _syncVertically();
 };
 
 struct TargetSize {
