@@ -1,13 +1,12 @@
-// dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG]
+// dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG] [--walk]
 //                [--png OUT] [--frames K] [--data ARCHIVE] [--log]
 //
-// Starts the mission of a seed as the game does, steps it N ticks without
-// input and renders the marine's view headless (SDL's offscreen driver when
-// no driver is chosen). --png saves the frame of tick N. --frames renders K
-// frames, one tick apart, and prints the frame times (median and 99th
-// percentile, until the driver has finished drawing) and the processor time
-// of the program's own thread in them: the game's code and the driver's
-// front end, without the driver's rasterising threads.
+// Starts the mission of a seed as the game does, steps it N ticks (without
+// input, or with --walk the marine walking in from the airlock) and renders the marine's view headless (SDL's offscreen
+// driver when no driver is chosen). --png saves the frame of tick N. --frames renders K frames, one tick apart, and
+// prints the frame times (median and 99th percentile, until the driver has finished drawing) and the processor time of
+// the program's own thread in them: the game's code and the driver's front end, without the driver's rasterising
+// threads.
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG]\n"
+                 "usage: dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG] [--walk]\n"
                  "                 [--png OUT] [--frames K] [--data ARCHIVE] [--log]\n"
                  "  SEED       32-bit seed, decimal or 0x hexadecimal\n"
                  "  --mission  hard (default), insane, rank, or a mission's full name\n"
@@ -43,6 +42,7 @@ int usage() {
                  "  --size     frame size (default 800x600)\n"
                  "  --yaw      look direction in degrees (0 along +z, 90 along +x); by\n"
                  "             default down the longest open run from the start\n"
+                 "  --walk     the marine opens the airlock and walks ahead\n"
                  "  --png      save the first frame as a PNG file\n"
                  "  --frames   render K frames one tick apart and print their times\n"
                  "  --data     the data archive (default: the build's demo archive)\n"
