@@ -16,6 +16,7 @@
 #include "platform/d3d9/GlDevice.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "playerfiles/UserFolder.h"
 #include "qaf/Factory.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
@@ -30,7 +31,13 @@ testsupport::CommandRun view(const std::string& arguments) {
     return testsupport::runCommand(tool() + arguments + " 2>&1");
 }
 
-TEST(ViewTool, TheSameSeedAndTickGiveTheSamePictureAndAnotherSeedAnother) {
+// The tool keeps the user settings in a folder of the test's own.
+class ViewTool : public ::testing::Test {
+protected:
+    playertest::UserFolder myFolder;
+};
+
+TEST_F(ViewTool, TheSameSeedAndTickGiveTheSamePictureAndAnotherSeedAnother) {
     testsupport::TempDir dir;
     struct Run {
         const char* name;
@@ -52,7 +59,7 @@ TEST(ViewTool, TheSameSeedAndTickGiveTheSamePictureAndAnotherSeedAnother) {
     EXPECT_FALSE(pictures[0] == pictures[2]);
 }
 
-TEST(ViewTool, BadArgumentsAreRefusedWithUsage) {
+TEST_F(ViewTool, BadArgumentsAreRefusedWithUsage) {
     struct Case {
         const char* arguments;
         int status;
@@ -77,7 +84,7 @@ TEST(ViewTool, BadArgumentsAreRefusedWithUsage) {
     }
 }
 
-TEST(ViewTool, FramesPrintTheirTimes) {
+TEST_F(ViewTool, FramesPrintTheirTimes) {
     const testsupport::CommandRun run = view("1 --frames 5 --size 160x120");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("frames 5 size 160x120"), std::string::npos) << run.out;
@@ -159,6 +166,7 @@ protected:
         return static_cast<double>(n) / static_cast<double>(l.size());
     }
 
+    playertest::UserFolder myFolder;
     dwek::demo::MissionPreview* myPreview = nullptr;
     IDirect3D9* myD3D = nullptr;
     platform::Window* myWindow = nullptr;
