@@ -22,7 +22,7 @@
 #include "platform/d3d9/PngWriter.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/gfx/MemoryFs.h"
-#include "tests/render/SourceFile.h"
+#include "tests/render/EffectFiles.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/ACRenderer.h"
 #include "vc/render/AmbientCubeTextures.h"
@@ -105,7 +105,7 @@ class ACEffectGlTest : public gfxtest::GfxFixture {
 protected:
     void SetUp() override {
         GfxFixture::SetUp();
-        mySource = rendertest::sourceFile("data/effects/ac.fx");
+        mySource = rendertest::effectSource("ac.fx");
         ASSERT_FALSE(mySource.empty());
         myFiles.myFiles["ac.fx"] = mySource;
     }
@@ -643,8 +643,9 @@ TEST_F(ACEffectGlTest, SpecReflectsTheEnvironmentAndLocalTurnsTheNormal) {
 // normal map, a glowing strip, a shiny crate, lit by the lamp from the eye
 // and by a blue door light and a red console light baked into the volumes;
 // then a smoke puff, a muzzle glow and a soot mark.
-// The pictures land in the test's working folder as ac_scene.png (the
-// ambient cube) and ac_scene_bakelite.png (the per-cell light).
+// The pictures land beside the render tests in the build tree as
+// ac_scene.png (the ambient cube) and ac_scene_bakelite.png (the per-cell
+// light).
 TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
     constexpr int W = 480;
     constexpr int H = 360;
@@ -818,7 +819,9 @@ TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
         int h = 0;
         ASSERT_TRUE(myDevice->readBackBuffer(rgba, w, h));
         ASSERT_EQ(w, W);
-        platform::writePng(quality ? "ac_scene.png" : "ac_scene_bakelite.png", w, h, rgba.data());
+        const std::string picture =
+            std::string(DWEK_BINARY_DIR) + "/tests/render/" + (quality ? "ac_scene.png" : "ac_scene_bakelite.png");
+        EXPECT_TRUE(platform::writePng(picture.c_str(), w, h, rgba.data())) << picture;
 
         int sx = 0;
         int sy = 0;

@@ -19,7 +19,7 @@
 #include "dxut/vf/prelit3.h"
 #include "platform/record/RecordingDevice.h"
 #include "tests/gfx/RecordingFixture.h"
-#include "tests/render/SourceFile.h"
+#include "tests/render/EffectFiles.h"
 #include "tests/support/LogCapture.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/ACRenderer.h"
@@ -102,7 +102,7 @@ class ACEffectTest : public gfxtest::RecordingFixture {
 protected:
     void SetUp() override {
         RecordingFixture::SetUp();
-        myFiles.myFiles["ac.fx"] = rendertest::sourceFile("data/effects/ac.fx");
+        myFiles.myFiles["ac.fx"] = rendertest::effectSource("ac.fx");
         ASSERT_FALSE(myFiles.myFiles["ac.fx"].empty());
         myFiles.myFiles["models/alien.blendmesh"] = nbm1();
         ASSERT_TRUE(myEffect.onCreateDevice(myDevice));
@@ -685,6 +685,35 @@ TEST_F(ACEffectTest, AnEffectThatFailedToCompileDrawsNothing) {
     for (const auto& entry : myEffect.myBlendQueues) {
         EXPECT_TRUE(entry.second.empty()) << entry.first;
     }
+}
+
+TEST_F(ACEffectTest, ABeastWithoutTheFramesAskedForIsSkippedAndReportedOnce) {
+    dwektest::LogCapture log;
+    const D3DXMATRIX world = translation(0, 0, 0);
+    struct Case {
+        const char* name;
+        dwek::vc::BlendFrames frames;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"last frames", {2, 1, 0.5f}, true},
+        {"from past the end", {3, 0, 0.5f}, false},
+        {"to past the end", {0, 7, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        myDevice->clearRecord();
+        myEffect.queueBlendMesh(true, false, world, myAlbedo, myBeast, c.frames);
+        myEffect.flush(myCamera, device());
+        EXPECT_EQ(myDevice->draws().size(), c.drawn ? 1u : 0u) << c.name;
+    }
+    // An emptied mesh has no frames at all.
+    myBeast.onDestroyDevice();
+    myDevice->clearRecord();
+    myEffect.queueBlendMesh(true, false, world, myAlbedo, myBeast, {0, 0, 0.0f});
+    myEffect.flush(myCamera, device());
+    EXPECT_TRUE(myDevice->draws().empty());
+    EXPECT_EQ(log.countContaining("test/myBeast"), 1u);
+    EXPECT_TRUE(myEffect.myBlendQueues[ACEffect::TL_BLENDMESH_SPOTLIGHT].empty());
 }
 
 }  // namespace

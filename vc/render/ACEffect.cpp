@@ -252,9 +252,14 @@ void ACEffect::_renderBlendBatch(const char* technique, std::vector<BlendItem>& 
             effect.BeginPass(pass);
             for (const BlendItem& item : items) {
                 blendmesh::Mesh& mesh = *item.mesh;
-                // An emptied mesh or frames it does not have would bind no
-                // stream at all.
+                // An emptied mesh, or frames it does not have, has no streams
+                // to bind: skip it rather than read past its frame array.
                 if (!mesh.myFrames || item.from >= mesh.myFrameCount || item.to >= mesh.myFrameCount) {
+                    if (myReported.insert(std::string("frames/") + mesh.myName).second) {
+                        core::logMessage("ERROR: %s(): %s has no frames %u and %u of its %u; not drawn",
+                                         "dwek::vc::ACEffect::_renderBlendBatch", mesh.myName, item.from, item.to,
+                                         mesh.myFrameCount);
+                    }
                     continue;
                 }
                 _setItem(camera, item.world, item.albedo, nullptr, nullptr);

@@ -56,6 +56,9 @@ public:
     // Once per rendered frame, before the controller renders: the vertical
     // sync option, the lighting quality, and with a world the light volumes.
     void prepareFrame(IDirect3DDevice9* device);
+    // The menu music: a name starts that theme (or keeps it running) and
+    // refills it; null stops the music.
+    void playMusic(const char* name);
 
     const model::State* myState;
     std::uint32_t myLocalHero = 0;
