@@ -1,7 +1,8 @@
 // Infravision: a heat view. Every surface takes its colour from the heat
 // ramp by its warmth (1 - myV: 0 cold, 1 hot). Cold surfaces fade into the
-// dark with distance and keep a faint trace of their albedo, lit by the
-// spotlight colour (myAlbedoModulator), so the level stays readable; hot
+// dark with distance and keep a faint trace of their albedo in the ramp's
+// cool hue, lit by the spotlight colour (myAlbedoModulator), so the level
+// stays readable and a muzzle flash still shows on it; hot
 // surfaces (beasts, active machines, the weapon) glow at any distance, a
 // little brighter where they face the viewer.
 
@@ -53,7 +54,7 @@ varyings {
 
 glsl {
     // How much of the albedo shows through on cold surfaces.
-    const float DETAIL = 0.3;
+    const float DETAIL = 0.5;
 
     float luminance(vec3 c) {
         return dot(c, vec3(0.3, 0.59, 0.11));
@@ -95,10 +96,17 @@ pixel {
         return texture(myHeatSampler, vec2(clamp(warmth, 0.0, 1.0), 0.5)).rgb;
     }
 
+    // The hue of cool surfaces, brightest component 1.
+    vec3 coolHue() {
+        vec3 c = heat(0.2);
+        return c / max(max(c.r, c.g), max(c.b, 0.001));
+    }
+
     vec3 surface(float warmth, vec3 albedo) {
         float fade = nearness();
         vec3 glow = heat(warmth * (0.7 + 0.3 * facing()));
         vec3 detail = luminance(albedo) * myAlbedoModulator.rgb * DETAIL * (1.0 - warmth);
+        detail *= mix(vec3(1.0), coolHue(), 0.6);
         return glow * mix(fade, 1.0, warmth) + detail * fade;
     }
 
