@@ -2,11 +2,13 @@
 //                [--png OUT] [--frames K] [--data ARCHIVE] [--log]
 //
 // Starts the mission of a seed as the game does, steps it N ticks (without
-// input, or with --walk the marine walking in from the airlock) and renders the marine's view headless (SDL's offscreen
-// driver when no driver is chosen). --png saves the frame of tick N. --frames renders K frames, one tick apart, and
-// prints the frame times (median and 99th percentile, until the driver has finished drawing) and the processor time of
-// the program's own thread in them: the game's code and the driver's front end, without the driver's rasterising
-// threads.
+// input, or with --walk the marine walking in from the airlock) and renders
+// the marine's view headless (SDL's offscreen video and dummy audio drivers
+// when none are chosen). --png saves the frame of tick N. --frames renders K
+// frames, one tick apart, and prints the frame times (median and 99th
+// percentile, until the driver has finished drawing) and the processor time
+// of the program's own thread in them: the game's code and the driver's
+// front end, without the driver's rasterising threads.
 
 #include <algorithm>
 #include <chrono>
@@ -193,8 +195,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dwek-view: nothing to do: give --png or --frames\n");
         return usage();
     }
+    // Headless and silent unless told otherwise.
     if (!std::getenv("SDL_VIDEODRIVER")) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (!std::getenv("SDL_AUDIODRIVER")) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (!qaf::factory::create(data)) {
         std::fprintf(stderr, "dwek-view: cannot read the data archive %s\n", data);
