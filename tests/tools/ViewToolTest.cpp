@@ -20,6 +20,7 @@
 #include "qaf/Factory.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
+#include "vc/world/ZoldeWorld.h"
 
 namespace {
 
@@ -197,6 +198,20 @@ TEST_F(MissionPreviewGlTest, AWalkIntoTheShipShowsADarkLitCorridor) {
 TEST_F(MissionPreviewGlTest, WithoutAMissionTheFrameIsBlack) {
     ASSERT_EQ(myPreview->render(myDevice), S_OK);
     EXPECT_EQ(share(luminance(), 0, 2), 1.0);
+}
+
+TEST_F(MissionPreviewGlTest, TheArchiveLevelPlacesSkinnedProps) {
+    myPreview->start(3u, &dwek::model::crawlersHard, myDevice);
+    const auto* world = dynamic_cast<const dwek::vc::ZoldeWorld*>(myPreview->myView.myWorld);
+    ASSERT_NE(world, nullptr);
+    ASSERT_FALSE(world->myProps.empty());
+    for (const dwek::vc::ModelInstance& prop : world->myProps) {
+        ASSERT_NE(prop.myModel, nullptr);
+        EXPECT_NE(prop.myModel->myMesh.myMesh, nullptr);
+        EXPECT_GT(prop.myRadius, 0.0f);
+        // A model with skins wears one of them.
+        EXPECT_EQ(prop.myAlbedo != nullptr, !prop.myModel->myAlbedos.empty());
+    }
 }
 
 }  // namespace
