@@ -93,6 +93,17 @@ TEST_F(ViewTool, FramesPrintTheirTimes) {
     EXPECT_NE(run.out.find("main thread cpu ms: median"), std::string::npos) << run.out;
 }
 
+TEST_F(ViewTool, TheGameShowsTheMissionOnTheOffscreenDriver) {
+    testsupport::TempDir dir;
+    const std::string archive = std::string(DWEK_BINARY_DIR) + "/dwek_demo.qaf";
+    const testsupport::CommandRun run = testsupport::runCommand(
+        "cd '" + dir.path() + "' && ln -s '" + archive + "' dwek_demo.qaf && '" + DWEK_BINARY_DIR + "/dwek' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string picture = testsupport::readFile(dir.file("dwek-window.png"));
+    // A cleared screen packs into a few kilobytes; a lit corridor does not.
+    EXPECT_GT(picture.size(), 100000u);
+}
+
 // The preview in this process on a real device of the offscreen driver.
 class MissionPreviewGlTest : public ::testing::Test {
 protected:
