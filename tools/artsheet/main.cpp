@@ -32,6 +32,7 @@
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/PngWriter.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Window.h"
 #include "qaf/BaseFileSystemImpl.h"
 #include "qaf/Factory.h"
@@ -250,15 +251,7 @@ public:
         if (!myWindow) {
             return false;
         }
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = RENDER;
-        params.BackBufferHeight = RENDER;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = platform::windowedParameters(myWindow->handle(), RENDER, RENDER);
         IDirect3DDevice9* device = nullptr;
         if (myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                 &device) != S_OK) {
