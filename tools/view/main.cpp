@@ -25,6 +25,7 @@
 #include "model/CellClasses.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "qaf/Factory.h"
@@ -99,15 +100,8 @@ struct Display {
         if (!window) {
             return false;
         }
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = static_cast<UINT>(width);
-        params.BackBufferHeight = static_cast<UINT>(height);
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = window->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params =
+            platform::windowedParameters(window->handle(), static_cast<UINT>(width), static_cast<UINT>(height));
         IDirect3DDevice9* made = nullptr;
         if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                      &made))) {
