@@ -94,7 +94,6 @@ public:
         dwek::vc::Assets& a = myView.myAssets;
         myLoaded = a.myFont.load() && a.myHudIcons.loadUVs();
         myGui.myBackBufferSize = screenSize;
-        myIdle.myGui = &myGui;
         win32::locCursor = {-100, -100};
     }
     ~IdleScreen() {
@@ -194,7 +193,7 @@ public:
     dxut::Device myRecord{nullptr, nullptr};
     dwek::model::State myState;
     dwek::vc::View myView{"idle/myView", &myState};
-    dwek::vc::Gui myGui{&myView.myAssets.myFont, myView.myTimeStep, myView.myFrame, nullptr};
+    dwek::vc::Gui& myGui = myView.myGui;
     guitest::GuiTextRecorder myTexts{myGui};
     dwek::model::Character myCharacter;
     dwek::demo::IdleController myIdle{"idle/myIdle", &myView, &myCharacter};
