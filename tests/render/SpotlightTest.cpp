@@ -12,8 +12,8 @@
 #include "model/Hero.h"
 #include "model/Sentry.h"
 #include "model/State.h"
+#include "vc/hud/HudText.h"
 #include "vc/render/Camera.h"
-#include "vc/render/HudText.h"
 #include "vc/render/LocalSim.h"
 #include "vc/world/PresentationRandom.h"
 

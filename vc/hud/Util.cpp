@@ -1,10 +1,13 @@
 #include "vc/hud/Util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 #include "core/Aabb.h"
+#include "core/BlinkFrame.h"
 #include "core/Vec2f.h"
 #include "model/Character.h"
 #include "model/Core.h"
@@ -12,6 +15,8 @@
 #include "model/Grid.h"
 #include "model/Hero.h"
 #include "model/State.h"
+#include "vc/flow/Gui.h"
+#include "vc/hud/MissionLog.h"
 #include "vc/render/Camera.h"
 #include "vc/render/XSoftMesh.h"
 
@@ -67,6 +72,35 @@ bool nearConsole(const model::Hero& hero, const model::Core& core) {
 }
 
 }  // namespace
+
+void drawObjective(const MissionLog& record, float now, float y, Gui& gui) {
+    // By core kind, with the core's cell.
+    static constexpr const char* COMPLETIONS[] = {"DATACORE %u DOWNLOADED", "COOLANT %u DISABLED",
+                                                  "SENTRY %u ACTIVATED"};
+    const std::uint32_t argb = core::blinkFrame(2, now, 8.0f) == 1 ? 0xFF3FAFFFu : 0xFFFFFFFFu;
+    const float age = now - record.myAnnounceTime;
+    const float b = std::clamp(age - 4.0f, 0.0f, 1.0f);
+    const float s = ((6.0f * b - 15.0f) * b + 10.0f) * b * b * b;
+    const float scale = 2.0f * (1.0f - s) + 0.5f * s;
+    const float top = gui.extents().y * 0.5f - 3.0f * gui.lineHeight(1.0f);
+    char text[64];
+    const model::Core* done = record.myAnnouncedCore;
+    if (done && age < 3.0f && done->myKind < std::size(COMPLETIONS)) {
+        format64(text, COMPLETIONS[done->myKind], done->myCell);
+        gui.text(0.5f, 0.0f, top, text, 2.0f, argb);
+        return;
+    }
+    const model::Core::Count data = model::Core::count(model::Core::T_DATA);
+    const model::Core::Count coolants = model::Core::count(model::Core::T_COOLANT);
+    if (data.active != 0) {
+        format64(text, "OBJECTIVE: download DATACORES (%u)", data.active);
+    } else if (coolants.active != 0) {
+        format64(text, "OBJECTIVE: disable COOLANTS (%u)", coolants.active);
+    } else {
+        format64(text, "OBJECTIVE: return to the AIRLOCK");
+    }
+    gui.text(0.5f, 0.0f, (1.0f - s) * top + s * y, text, scale, argb);
+}
 
 void format64(char out[64], const char* format, ...) {
     std::va_list args;

@@ -22,6 +22,8 @@ class State;
 namespace dwek::vc {
 
 class Camera;
+class Gui;
+class MissionLog;
 class XSoftMesh;
 
 constexpr int UPGRADE_BITS = 32;
@@ -36,6 +38,11 @@ struct NearestCore {
     const model::Core* myCore = nullptr;
     float myDistance = FLT_MAX;
 };
+
+// The objective line at y in the status block, or, for 3 s after a core the
+// local hero finished, its completion text. Both stand large at the top
+// for 4 s after the log's announcement, then shrink into place in 1 s.
+void drawObjective(const MissionLog& record, float now, float y, Gui& gui);
 
 // printf into a 64-character buffer, cut to fit.
 void format64(char out[64], const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -11,9 +11,9 @@
 #include "model/RayHit.h"
 #include "model/Sentry.h"
 #include "model/State.h"
+#include "vc/hud/HudText.h"
 #include "vc/render/Bolter.h"
 #include "vc/render/Camera.h"
-#include "vc/render/HudText.h"
 #include "vc/render/Spotlight.h"
 
 namespace dwek::vc {
