@@ -132,7 +132,7 @@ Samples weapon(int weaponClass) {
     const double w = weaponClass / 3.0;
     const double length = 0.35 + 0.35 * w;
     Samples crack = noiseBurst(rng, length, 12000 - 4000 * w, 700, 0.02 + 0.02 * w, 0.025 + 0.03 * w, 200);
-    Samples body = thump(length, 170 - 40 * w, 42 - 6 * w, 0.03 + 0.02 * w, 0.001, 0.07 + 0.09 * w);
+    Samples body = thump(length, 190 - 50 * w, 48 - 8 * w, 0.025 + 0.015 * w, 0.001, 0.045 + 0.05 * w);
     Osc zapOsc, zapMod;
     Biquad zapBand;
     const double zapStart = 3200 - 1200 * w, zapEnd = 180 - 60 * w, zapTau = 0.05 + 0.05 * w;
@@ -143,7 +143,7 @@ Samples weapon(int weaponClass) {
         return zapBand.run(zapOsc.saw(f * (1.0 + 0.1 * fm))) * attackDecay(t, 0.002, zapTau * 1.6);
     });
     Samples click = noiseBurst(rng, 0.004, 16000, 16000, 1, 0.001, 2000);
-    Samples s = sum({{&crack, 0.9}, {&body, 1.2 + 0.3 * w}, {&zap, 0.55 + 0.2 * w}, {&click, 0.6}});
+    Samples s = sum({{&crack, 1.3}, {&body, 1.0 + 0.2 * w}, {&zap, 0.6 + 0.2 * w}, {&click, 0.6}});
     for (float& v : s) {
         v = static_cast<float>(saturate(v, 1.8 + w));
     }
@@ -556,11 +556,12 @@ Samples reactor() {
         return v * throb * 0.5 + whine;
     });
     const std::size_t n = frames(loop), fade = frames(0.5);
-    Biquad band;
+    Biquad band, soft;
     band.bandPass(700, 0.8);
+    soft.lowPass(1500, 0.7);
     Samples air(n + fade);
     for (float& v : air) {
-        v = static_cast<float>(band.run(rng.bipolar()) * 0.35);
+        v = static_cast<float>(soft.run(band.run(rng.bipolar())) * 0.4);
     }
     Samples rush = crossfadeLoop(air, n, fade);
     for (std::size_t i = 0; i < n; ++i) {
@@ -784,7 +785,7 @@ Samples guiScan() {
         Samples tick = render(0.012, [&, f](double t) { return o.sine(f) * expDecay(t, 0.003); });
         Samples click = noiseBurst(rng, 0.006, 9000, 6000, 1, 0.001, 3000);
         mixInto(tick, click, 0, 0.5);
-        mixWrapped(out, tick, frames(k * 0.025), rng.range(0.5, 1.0));
+        mixWrapped(out, tick, frames(0.01 + k * 0.025), rng.range(0.5, 1.0));
     }
     normalise(out, 0.5);
     return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace soundgen {
 
@@ -19,6 +20,19 @@ void put32(std::string& s, std::uint32_t v) {
     put16(s, v & 0xFFFF);
     put16(s, v >> 16);
 }
+
+// A loop is coded with its start running on past its end, so the coder
+// sees the signal go on rather than stop and the last samples come out as
+// clean as the rest. The stream then ends at the first packet that reaches
+// the loop's end, marked last with the loop's length as its position, and
+// the decoder cuts the lead-on off.
+constexpr std::size_t LEAD_ON = 2048;
+
+struct Packet {
+    std::string bytes;
+    ogg_int64_t granulepos;
+    ogg_int64_t packetno;
+};
 
 std::int16_t toPcm(float v) {
     const double c = std::clamp(static_cast<double>(v), -1.0, 1.0);
@@ -53,7 +67,7 @@ std::string wavBytes(const Clip& clip) {
     return s;
 }
 
-std::string oggBytes(const Clip& clip, float quality) {
+std::string oggBytes(const Clip& clip, float quality, bool loop) {
     const int channels = clip.stereo() ? 2 : 1;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -84,34 +98,53 @@ std::string oggBytes(const Clip& clip, float quality) {
     while (ogg_stream_flush(&os, &page) != 0) {
         writePage();
     }
+    const std::size_t n = clip.frames();
+    const std::size_t total = n + (loop ? std::min(LEAD_ON, n) : 0);
+    std::vector<Packet> packets;
     auto drain = [&]() {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
             vorbis_bitrate_addblock(&vb);
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) {
-                    writePage();
-                }
+                packets.push_back(Packet{
+                    std::string(reinterpret_cast<const char*>(packet.packet), static_cast<std::size_t>(packet.bytes)),
+                    packet.granulepos, packet.packetno});
             }
         }
     };
     const std::size_t step = 4096;
-    for (std::size_t done = 0; done < clip.frames(); done += step) {
-        const std::size_t n = std::min(step, clip.frames() - done);
-        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-        for (std::size_t i = 0; i < n; ++i) {
-            buffer[0][i] = std::clamp(clip.left[done + i], -1.0f, 1.0f);
+    for (std::size_t done = 0; done < total; done += step) {
+        const std::size_t count = std::min(step, total - done);
+        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = (done + i) % n;
+            buffer[0][i] = std::clamp(clip.left[at], -1.0f, 1.0f);
             if (channels == 2) {
-                buffer[1][i] = std::clamp(clip.right[done + i], -1.0f, 1.0f);
+                buffer[1][i] = std::clamp(clip.right[at], -1.0f, 1.0f);
             }
         }
-        vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        vorbis_analysis_wrote(&vd, static_cast<int>(count));
         drain();
     }
     vorbis_analysis_wrote(&vd, 0);
     drain();
+    const ogg_int64_t end = static_cast<ogg_int64_t>(n);
+    for (Packet& p : packets) {
+        ogg_packet packet{};
+        packet.packet = reinterpret_cast<unsigned char*>(&p.bytes[0]);
+        packet.bytes = static_cast<long>(p.bytes.size());
+        packet.packetno = p.packetno;
+        packet.granulepos = std::min(p.granulepos, end);
+        packet.e_o_s = p.granulepos >= end || &p == &packets.back();
+        ogg_stream_packetin(&os, &packet);
+        while (ogg_stream_pageout(&os, &page) != 0) {
+            writePage();
+        }
+        if (packet.e_o_s) {
+            break;
+        }
+    }
     while (ogg_stream_flush(&os, &page) != 0) {
         writePage();
     }

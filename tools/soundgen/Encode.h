@@ -12,6 +12,7 @@ namespace soundgen {
 // Samples are clipped to [-1, 1] and rounded to 16 bits.
 std::string wavBytes(const Clip& clip);
 // Empty when the encoder refuses the settings.
-std::string oggBytes(const Clip& clip, float quality);
+// A loop is coded so that its end runs cleanly into its start.
+std::string oggBytes(const Clip& clip, float quality, bool loop);
 
 }  // namespace soundgen

@@ -258,7 +258,7 @@ Samples adrenalineLayer(int layer) {
         case 4:  // metal: sixteenth hats with accents, snare and clanks on the back beat
             for (int s = 0; s < 16; ++s) {
                 Samples h = hat(rng, s % 4 == 2 ? 0.05 : 0.018);
-                bus.add(h, t0 + s * BEAT / 4, s % 4 == 2 ? 0.8 : 0.45, 0.1);
+                bus.add(h, t0 + s * BEAT / 4, s % 4 == 2 ? 1.6 : 0.9, 0.1);
             }
             for (int b : {1, 3}) {
                 Samples sn = snare(rng);
@@ -406,7 +406,7 @@ Clip drone(int index) {
         Samples clanks(frames(DRONE_SECONDS + 2.0), 0.0f);
         for (int k = 0; k < 9; ++k) {
             Samples c = clank(rng, 180 + 10 * (k % 3));
-            mixInto(clanks, c, frames(k * 2.0), k % 2 == 0 ? 0.3 : 0.18);
+            mixInto(clanks, c, frames(0.5 + k * 2.0), k % 2 == 0 ? 0.3 : 0.18);
         }
         clanks.resize(frames(DRONE_SECONDS + 2.0));
         std::size_t i = 0;
@@ -431,7 +431,7 @@ Clip drone(int index) {
     case 8:  // lo bouncy: a low tone bouncing three times a second
         return droneClip(1.2, 0.4, [&](double t) {
             lp.lowPass(260, 1.5);
-            const double bounce = std::pow(0.5 + 0.5 * std::cos(TAU * 3.0 * t), 3.0);
+            const double bounce = std::pow(0.5 - 0.5 * std::cos(TAU * 3.0 * t), 3.0);
             return lp.run(o1.saw(inLoop(49.0)) + tone(t, 49.0)) * (0.3 + 0.7 * bounce);
         });
     case 9:  // lo good room: a soft low tone in a big room with air
@@ -647,7 +647,7 @@ Clip theme(const Theme& th, std::uint32_t seed) {
         }
         for (int e = 0; e < 8; ++e) {
             Samples bs = bass(noteHz(c.root), th.beat * 0.45, 220);
-            bus.add(bs, t0 + e * th.beat / 2, e % 2 == 0 ? 0.55 : 0.35, 0.0, 0.05);
+            bus.add(bs, t0 + e * th.beat / 2, e % 2 == 0 ? 0.42 : 0.28, 0.0, 0.05);
         }
         for (int e = 0; e < 8; ++e) {
             const int tone = c.tones[(e * 2 + (e > 3 ? 1 : 0)) % c.toneCount] + 12;
@@ -675,7 +675,7 @@ Clip theme(const Theme& th, std::uint32_t seed) {
         if (note.midi >= 0) {
             const double seconds = note.beats * th.beat * 0.92;
             Samples s = th.bellLead ? keys(noteHz(note.midi), seconds) : lead(noteHz(note.midi), seconds, 0.5);
-            bus.add(s, at, th.bellLead ? 0.5 : 0.4, 0.1, 0.6);
+            bus.add(s, at, th.bellLead ? 0.7 : 0.6, 0.1, 0.6);
             // an echo a dotted eighth later, on the other side
             bus.add(s, at + th.beat * 0.75, th.bellLead ? 0.15 : 0.12, -0.6, 0.6);
         }
@@ -699,7 +699,7 @@ std::vector<Entry> music() {
     }
     for (int i = 0; i < 18; ++i) {
         e.push_back(
-            Entry{std::string("drone/") + DRONE_NAMES[i] + ".ogg", Format::OGG, true, [i] { return drone(i); }, 0.0f});
+            Entry{std::string("drone/") + DRONE_NAMES[i] + ".ogg", Format::OGG, true, [i] { return drone(i); }, 0.3f});
     }
     e.push_back(Entry{"theme3.ogg", Format::OGG, true, [] { return theme(THEME3, 9300); }, 0.3f});
     e.push_back(Entry{"theme4.ogg", Format::OGG, true, [] { return theme(THEME4, 9400); }, 0.3f});

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         found = true;
         const soundgen::Clip clip = e.make();
         const std::string bytes =
-            e.format == soundgen::Format::WAV ? soundgen::wavBytes(clip) : soundgen::oggBytes(clip, e.quality);
+            e.format == soundgen::Format::WAV ? soundgen::wavBytes(clip) : soundgen::oggBytes(clip, e.quality, e.loop);
         if (bytes.empty()) {
             std::fprintf(stderr, "dwek-soundgen: cannot encode %s\n", e.name.c_str());
             return 1;
