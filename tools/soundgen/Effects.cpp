@@ -11,6 +11,13 @@ namespace soundgen {
 
 namespace {
 
+// 1, falling to 0 over the last part of a part's length, so that a part cut
+// off before it has died away ends without a click.
+double tailFade(double t, double seconds) {
+    const double fade = std::min(0.05, seconds * 0.3);
+    return t > seconds - fade ? std::max(0.0, (seconds - t) / fade) : 1.0;
+}
+
 // A sine whose pitch falls exponentially from f0 to f1 (time constant
 // glide), under an attack-decay envelope: kicks, thuds, body of impacts.
 Samples thump(double seconds, double f0, double f1, double glide, double attack, double tau) {
@@ -18,7 +25,7 @@ Samples thump(double seconds, double f0, double f1, double glide, double attack,
     return render(seconds, [=](double t) mutable {
         const double f = f1 + (f0 - f1) * std::exp(-t / glide);
         phase += f / RATE;
-        return std::sin(TAU * phase) * attackDecay(t, attack, tau);
+        return std::sin(TAU * phase) * attackDecay(t, attack, tau) * tailFade(t, seconds);
     });
 }
 
@@ -29,7 +36,7 @@ Samples noiseBurst(Rng& rng, double seconds, double lp0, double lp1, double swee
     high.highPass(hp, 0.7);
     return render(seconds, [&, lp0, lp1, sweep, tau](double t) mutable {
         low.lowPass(lp1 + (lp0 - lp1) * std::exp(-t / sweep), 0.8);
-        return high.run(low.run(rng.bipolar())) * expDecay(t, tau);
+        return high.run(low.run(rng.bipolar())) * expDecay(t, tau) * tailFade(t, seconds);
     });
 }
 
@@ -58,12 +65,12 @@ Samples metal(Rng& rng, double seconds, double base, int partials, double spread
         ps.push_back(
             {f, rng.range(0.4, 1.0) / (1.0 + 0.4 * k), ring / (1.0 + 0.35 * k * ratio / (1.0 + k)), rng.unit()});
     }
-    return render(seconds, [ps](double t) {
+    return render(seconds, [ps, seconds](double t) {
         double v = 0.0;
         for (const Partial& p : ps) {
             v += p.amp * std::sin(TAU * (p.freq * t + p.phase)) * expDecay(t, p.tau);
         }
-        return v;
+        return v * tailFade(t, seconds);
     });
 }
 
@@ -119,7 +126,15 @@ Samples sum(std::initializer_list<std::pair<const Samples*, double>> parts) {
     return out;
 }
 
+// Normalises a one-shot, cuts its tail where it has died away below
+// -60 dB of its peak, and fades both ends against clicks.
 Samples finish(Samples s, double peak = 0.89) {
+    normalise(s, 1.0);
+    std::size_t end = s.size();
+    while (end > 0 && std::fabs(s[end - 1]) < 0.001f) {
+        --end;
+    }
+    s.resize(std::min(s.size(), end + frames(0.01)));
     declick(s, 0.0005, 0.01);
     normalise(s, peak);
     return s;
@@ -131,7 +146,7 @@ Samples weapon(int weaponClass) {
     Rng rng(1000 + weaponClass);
     const double w = weaponClass / 3.0;
     const double length = 0.35 + 0.35 * w;
-    Samples crack = noiseBurst(rng, length, 12000 - 4000 * w, 700, 0.02 + 0.02 * w, 0.025 + 0.03 * w, 200);
+    Samples crack = noiseBurst(rng, length, 14000 - 4000 * w, 900, 0.03 + 0.02 * w, 0.03 + 0.03 * w, 150);
     Samples body = thump(length, 190 - 50 * w, 48 - 8 * w, 0.025 + 0.015 * w, 0.001, 0.045 + 0.05 * w);
     Osc zapOsc, zapMod;
     Biquad zapBand;
@@ -143,7 +158,7 @@ Samples weapon(int weaponClass) {
         return zapBand.run(zapOsc.saw(f * (1.0 + 0.1 * fm))) * attackDecay(t, 0.002, zapTau * 1.6);
     });
     Samples click = noiseBurst(rng, 0.004, 16000, 16000, 1, 0.001, 2000);
-    Samples s = sum({{&crack, 1.3}, {&body, 1.0 + 0.2 * w}, {&zap, 0.6 + 0.2 * w}, {&click, 0.6}});
+    Samples s = sum({{&crack, 2.0}, {&body, 0.7 + 0.15 * w}, {&zap, 0.7 + 0.2 * w}, {&click, 1.0}});
     for (float& v : s) {
         v = static_cast<float>(saturate(v, 1.8 + w));
     }
@@ -303,10 +318,10 @@ Samples beastStep(int variant) {
         Biquad band;
         band.bandPass(rng.range(2500, 5000), 3.0);
         Samples click = render(0.02, [&](double t) { return band.run(rng.bipolar()) * expDecay(t, 0.003); });
-        mixInto(s, click, frames(rng.range(0.0, 0.05)), rng.range(0.6, 1.2));
+        mixInto(s, click, frames(rng.range(0.0, 0.05)), rng.range(1.6, 2.6));
     }
     Samples plate = metal(rng, length, rng.range(220, 340), 8, 1.3, 0.06);
-    mixInto(s, plate, 0, 0.12);
+    mixInto(s, plate, 0, 0.25);
     Samples squelch = noiseBand(rng, 0.1, 400, 900, 3.0);
     for (std::size_t i = 0; i < squelch.size(); ++i) {
         squelch[i] *= static_cast<float>(expDecay(static_cast<double>(i) / RATE, 0.03));
@@ -323,8 +338,8 @@ Samples heroStep(int variant) {
     Samples s = thump(length, rng.range(110, 140), 55, 0.015, 0.001, 0.03);
     Samples scuff = noiseBurst(rng, length, 3500, 600, 0.02, 0.02, 120);
     Samples grate = metal(rng, length, rng.range(700, 950), 10, 0.8, 0.05);
-    mixInto(s, scuff, 0, 0.8);
-    mixInto(s, grate, frames(0.004), 0.18);
+    mixInto(s, scuff, 0, 1.4);
+    mixInto(s, grate, frames(0.004), 0.3);
     Samples heel = noiseBurst(rng, 0.05, 5000, 1000, 0.01, 0.01, 300);
     mixInto(s, heel, frames(rng.range(0.035, 0.06)), 0.35);
     addReverb(s, 0.2, 0.15, Reverb(0.6, 0.7, 0.45, variant * 9));

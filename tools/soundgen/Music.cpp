@@ -170,7 +170,10 @@ struct Bus {
     Samples dry;
     Samples send;
     explicit Bus(std::size_t n) : dry(n, 0.0f), send(n, 0.0f) {}
-    void add(const Samples& note, double at, double gain, double wet) {
+    // Notes end with a short fade, so one cut off before it died away
+    // does not click.
+    void add(Samples note, double at, double gain, double wet) {
+        declick(note, 0.0, 0.01);
         mixWrapped(dry, note, frames(at), gain);
         if (wet > 0.0) {
             mixWrapped(send, note, frames(at), gain * wet);

@@ -133,6 +133,12 @@ Samples publicAddress(Samples voice) {
     Samples echo = voice;
     addReverb(voice, 0.5, 0.9, Reverb(1.8, 0.85, 0.35));
     mixInto(voice, echo, frames(0.16), 0.18);
+    normalise(voice, 1.0);
+    std::size_t end = voice.size();
+    while (end > 0 && std::fabs(voice[end - 1]) < 0.001f) {
+        --end;
+    }
+    voice.resize(std::min(voice.size(), end + frames(0.01)));
     declick(voice, 0.001, 0.02);
     normalise(voice, 0.85);
     return voice;
