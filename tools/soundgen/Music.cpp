@@ -316,7 +316,7 @@ Samples adrenalineLayer(int layer) {
                 });
                 bus.add(riser, t0, 1.2, 0.4);
             }
-            peak = 0.32;
+            peak = 0.25;
             break;
         }
         }
