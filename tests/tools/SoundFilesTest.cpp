@@ -221,6 +221,48 @@ TEST_F(SoundFiles, TheAdrenalineLayersHaveOneLengthAndFormat) {
     EXPECT_GE(first.dataSize() / first.format().nBlockAlign, 4u * 44100u);
 }
 
+// With the threat at its height all eight layers play at full level; their
+// sum must not clip.
+TEST_F(SoundFiles, AllEightAdrenalineLayersTogetherStayInsideFullScale) {
+    std::vector<long> sum;
+    for (int i = 0; i < 8; ++i) {
+        sound::Wav layer;
+        ASSERT_TRUE(layer.load(("adrenaline/adrenaline02_" + std::to_string(i) + ".wav").c_str()));
+        ASSERT_EQ(layer.format().nChannels, 1);
+        const std::vector<int> samples = channelsOf(layer.data(), layer.dataSize(), 1)[0];
+        sum.resize(samples.size(), 0);
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            sum[k] += samples[k];
+        }
+    }
+    long peak = 0;
+    for (long v : sum) {
+        peak = std::max(peak, std::labs(v));
+    }
+    EXPECT_LE(peak, 32767);
+    // ... and the first layer alone is still heard.
+    EXPECT_GT(peak, 32768 / 4);
+}
+
+// The hum loops up to 4.5 times its pitch as the countdown ends, so it must
+// be a low sound: its mean frequency (from the ratio of the signal's step
+// to its level) stays low enough that 4.5 times it is still a hum, not a
+// hiss.
+TEST_F(SoundFiles, TheReactorHumStaysLowEnoughToRiseFourAndAHalfTimes) {
+    sound::Wav hum;
+    ASSERT_TRUE(hum.load("sound/reactor.wav"));
+    const std::vector<int> s = channelsOf(hum.data(), hum.dataSize(), hum.format().nChannels)[0];
+    double level = 0, step = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        level += static_cast<double>(s[i]) * s[i];
+        const double d = s[i] - s[i - 1];
+        step += d * d;
+    }
+    const double meanHz = std::sqrt(step / level) * 44100.0 / (2.0 * 3.14159265358979);
+    EXPECT_LT(meanHz * 4.5, 4000.0) << meanHz;
+    EXPECT_GT(meanHz, 40.0);
+}
+
 TEST_F(SoundFiles, EveryOggDecodesThroughTheGamesStreamAndLoopsSeamlessly) {
     const std::vector<Expected> files = oggFiles();
     ASSERT_EQ(files.size(), 20u);
