@@ -646,7 +646,7 @@ Clip theme(const Theme& th, std::uint32_t seed) {
         const double t0 = b * bar;
         for (int k = 0; k < c.toneCount; ++k) {
             Samples p = pad(rng, noteHz(c.tones[k]), bar, 0.9, 1.0, 0.3);
-            bus.add(p, t0, 0.5, k % 2 == 0 ? -0.5 : 0.5, 0.7);
+            bus.add(p, t0, 0.35, k % 2 == 0 ? -0.5 : 0.5, 0.7);
         }
         for (int e = 0; e < 8; ++e) {
             Samples bs = bass(noteHz(c.root), th.beat * 0.45, 220);
@@ -678,7 +678,7 @@ Clip theme(const Theme& th, std::uint32_t seed) {
         if (note.midi >= 0) {
             const double seconds = note.beats * th.beat * 0.92;
             Samples s = th.bellLead ? keys(noteHz(note.midi), seconds) : lead(noteHz(note.midi), seconds, 0.5);
-            bus.add(s, at, th.bellLead ? 0.7 : 0.6, 0.1, 0.6);
+            bus.add(s, at, th.bellLead ? 0.9 : 0.8, 0.1, 0.5);
             // an echo a dotted eighth later, on the other side
             bus.add(s, at + th.beat * 0.75, th.bellLead ? 0.15 : 0.12, -0.6, 0.6);
         }
