@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/soundgen/Catalogue.h"
 
@@ -22,8 +23,14 @@ Samples spoken(const std::string& speaker, const std::string& text) {
     if (speaker.empty()) {
         return Samples();
     }
-    // The texts are our own constants: letters, blanks, commas and stops.
-    const std::string command = "'" + speaker + "' -v en-us+f3 -s 140 -p 38 --stdout '" + text + "' 2>/dev/null";
+    // The texts are our own constants (letters, blanks, commas and stops);
+    // the program's path is quoted for the shell.
+    std::string quoted = "'";
+    for (char c : speaker) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    quoted += "'";
+    const std::string command = quoted + " -v en-us+f3 -s 140 -p 38 --stdout '" + text + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return Samples();
@@ -62,56 +69,183 @@ Samples spoken(const std::string& speaker, const std::string& text) {
     return out;
 }
 
-// Vowel formants (F1, F2, F3) of the fallback voice.
-struct Vowel {
-    char letter;
-    double f1, f2, f3;
-};
-const Vowel VOWELS[] = {
-    {'a', 750, 1200, 2500}, {'e', 500, 1850, 2600}, {'i', 320, 2300, 3000},
-    {'o', 500, 900, 2400},  {'u', 350, 800, 2300},  {'y', 320, 2300, 3000},
+// The fallback voice: a small formant synthesiser that speaks the
+// announcer's words from a phoneme spelling of each.
+enum class Kind { VOWEL, NASAL, GLIDE, HISS, BUZZ, STOP, VOICED_STOP, BREATH };
+
+struct Phone {
+    const char* name;
+    Kind kind;
+    double f1, f2, f3;  // formant targets (for hisses and stops: noise band, q)
+    double seconds;
 };
 
-// A crude formant voice: vowels as voiced formant segments, consonants as
-// short noise bursts or gaps, the pitch falling over each phrase.
-Samples formantVoice(const std::string& text) {
-    Rng rng(7000 + static_cast<std::uint32_t>(text.size()));
-    Samples out;
-    Osc glottis;
-    Biquad f1, f2, f3, hiss;
-    hiss.bandPass(5000, 1.5);
-    double phrase = 0.0;
-    for (char raw : text) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
-        const Vowel* vowel = nullptr;
-        for (const Vowel& v : VOWELS) {
-            if (v.letter == c) {
-                vowel = &v;
+const Phone PHONES[] = {
+    {"AA", Kind::VOWEL, 730, 1090, 2440, 0.13}, {"AE", Kind::VOWEL, 660, 1720, 2410, 0.13},
+    {"AH", Kind::VOWEL, 620, 1190, 2390, 0.09}, {"AO", Kind::VOWEL, 570, 840, 2410, 0.14},
+    {"EH", Kind::VOWEL, 530, 1840, 2480, 0.11}, {"ER", Kind::VOWEL, 490, 1350, 1690, 0.12},
+    {"IH", Kind::VOWEL, 390, 1990, 2550, 0.08}, {"IY", Kind::VOWEL, 290, 2290, 3010, 0.12},
+    {"OW", Kind::VOWEL, 500, 900, 2400, 0.14},  {"UW", Kind::VOWEL, 310, 870, 2240, 0.13},
+    {"EY", Kind::VOWEL, 460, 2000, 2600, 0.14}, {"N", Kind::NASAL, 280, 1700, 2600, 0.07},
+    {"M", Kind::NASAL, 280, 1000, 2200, 0.07},  {"L", Kind::GLIDE, 360, 1100, 2500, 0.06},
+    {"R", Kind::GLIDE, 420, 1300, 1600, 0.07},  {"W", Kind::GLIDE, 300, 700, 2200, 0.06},
+    {"Y", Kind::GLIDE, 280, 2200, 3000, 0.05},  {"S", Kind::HISS, 6500, 3.0, 0.5, 0.10},
+    {"SH", Kind::HISS, 3000, 2.0, 0.5, 0.10},   {"F", Kind::HISS, 5000, 0.8, 0.15, 0.09},
+    {"TH", Kind::HISS, 5500, 0.8, 0.12, 0.07},  {"Z", Kind::BUZZ, 6500, 3.0, 0.3, 0.08},
+    {"V", Kind::BUZZ, 4000, 0.8, 0.12, 0.06},   {"DH", Kind::BUZZ, 4500, 0.8, 0.1, 0.04},
+    {"T", Kind::STOP, 4500, 1.2, 0.6, 0.07},    {"K", Kind::STOP, 2200, 1.5, 0.5, 0.08},
+    {"P", Kind::STOP, 1000, 1.0, 0.4, 0.07},    {"D", Kind::VOICED_STOP, 4000, 1.2, 0.4, 0.05},
+    {"HH", Kind::BREATH, 0, 0, 0.3, 0.06},
+};
+
+// The words as phones; AY is spoken as AA then IY.
+struct Word {
+    const char* text;
+    const char* phones;
+};
+const Word WORDS[] = {
+    {"warning", "W AO R N IH N"},
+    {"reactor", "R IY AE K T ER"},
+    {"overload", "OW V ER L OW D"},
+    {"evacuate", "IH V AE K Y UW EY T"},
+    {"the", "DH AH"},
+    {"ship", "SH IH P"},
+    {"eighty", "EY T IY"},
+    {"sixty", "S IH K S T IY"},
+    {"forty", "F AO R T IY"},
+    {"twenty", "T W EH N T IY"},
+    {"seconds", "S EH K AH N D Z"},
+    {"ten", "T EH N"},
+    {"nine", "N AA IY N"},
+    {"eight", "EY T"},
+    {"seven", "S EH V AH N"},
+    {"six", "S IH K S"},
+    {"five", "F AA IY V"},
+    {"four", "F AO R"},
+    {"three", "TH R IY"},
+    {"two", "T UW"},
+    {"one", "W AH N"},
+};
+
+const Phone* phone(const std::string& name) {
+    for (const Phone& p : PHONES) {
+        if (name == p.name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+// The phones of a text, with nullptr for a pause (0.05 s between words,
+// longer at commas and stops).
+struct Step {
+    const Phone* phone;
+    double seconds;
+};
+
+std::vector<Step> spell(const std::string& text) {
+    std::vector<Step> steps;
+    std::string word;
+    auto flush = [&]() {
+        for (const Word& w : WORDS) {
+            if (word == w.text) {
+                std::string name;
+                for (const char* c = w.phones;; ++c) {
+                    if (*c == ' ' || *c == '\0') {
+                        if (const Phone* p = phone(name)) {
+                            steps.push_back({p, p->seconds});
+                        }
+                        name.clear();
+                        if (*c == '\0') {
+                            break;
+                        }
+                    } else {
+                        name += *c;
+                    }
+                }
             }
         }
-        if (vowel != nullptr) {
-            f1.bandPass(vowel->f1, 6.0);
-            f2.bandPass(vowel->f2, 8.0);
-            f3.bandPass(vowel->f3, 10.0);
-            Samples seg = render(0.11, [&](double t) {
-                const double pitch = 190.0 - 40.0 * std::min(phrase, 1.5) + 10.0 * std::sin(TAU * 5.0 * t);
-                const double src = glottis.saw(pitch);
-                return (f1.run(src) + 0.7 * f2.run(src) + 0.35 * f3.run(src)) * fadeWindow(t, 0.11, 0.02, 0.03);
-            });
-            mixInto(out, seg, out.size(), 1.0);
-            phrase += 0.11;
-        } else if (c == ' ' || c == ',' || c == '.') {
-            out.resize(out.size() + frames(c == ' ' ? 0.05 : 0.25), 0.0f);
-            if (c != ' ') {
-                phrase = 0.0;
+        word.clear();
+    };
+    for (char raw : text) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        flush();
+        steps.push_back({nullptr, c == ' ' ? 0.04 : 0.3});
+    }
+    flush();
+    return steps;
+}
+
+Samples formantVoice(const std::string& text) {
+    const std::vector<Step> steps = spell(text);
+    double total = 0.0;
+    for (const Step& s : steps) {
+        total += s.seconds;
+    }
+    Rng rng(7000);
+    Osc glottis;
+    OnePole soften, f1s, f2s, f3s, voicing, noiseLevel;
+    soften.set(2500);
+    f1s.set(60);
+    f2s.set(60);
+    f3s.set(60);
+    voicing.set(90);
+    noiseLevel.set(150);
+    Biquad r1, r2, r3, hiss;
+    Samples out;
+    double t = 0.0, f1 = 500, f2 = 1500, f3 = 2500;
+    for (const Step& s : steps) {
+        const Phone* p = s.phone;
+        const std::size_t n = frames(s.seconds);
+        for (std::size_t i = 0; i < n; ++i, t += 1.0 / RATE) {
+            const double local = static_cast<double>(i) / n;
+            double voiced = 0.0, noisy = 0.0, band = 3000, q = 1.0;
+            if (p != nullptr) {
+                switch (p->kind) {
+                case Kind::VOWEL:
+                    voiced = 1.0;
+                    f1 = p->f1, f2 = p->f2, f3 = p->f3;
+                    break;
+                case Kind::NASAL:
+                    voiced = 0.45;
+                    f1 = p->f1, f2 = p->f2, f3 = p->f3;
+                    break;
+                case Kind::GLIDE:
+                    voiced = 0.7;
+                    f1 = p->f1, f2 = p->f2, f3 = p->f3;
+                    break;
+                case Kind::HISS:
+                    noisy = p->f3, band = p->f1, q = p->f2;
+                    break;
+                case Kind::BUZZ:
+                    voiced = 0.3, noisy = p->f3, band = p->f1, q = p->f2;
+                    break;
+                case Kind::STOP:
+                case Kind::VOICED_STOP:
+                    // closure, then a short burst
+                    voiced = p->kind == Kind::VOICED_STOP && local < 0.6 ? 0.15 : 0.0;
+                    noisy = local > 0.65 ? p->f3 * 1.5 : 0.0, band = p->f1, q = p->f2;
+                    break;
+                case Kind::BREATH:
+                    noisy = p->f3, band = f2, q = 1.0;
+                    break;
+                }
             }
-        } else if (std::isalpha(static_cast<unsigned char>(c))) {
-            const bool fricative = c == 's' || c == 'f' || c == 'h' || c == 'x' || c == 'z' || c == 'c';
-            Samples seg = render(fricative ? 0.09 : 0.04, [&](double t) {
-                return hiss.run(rng.bipolar()) * (fricative ? 0.4 : 0.25) *
-                       fadeWindow(t, fricative ? 0.09 : 0.04, 0.01, 0.01);
-            });
-            mixInto(out, seg, out.size(), 1.0);
+            const double pitch = 205.0 - 55.0 * (t / total) + 6.0 * std::sin(TAU * 4.5 * t);
+            const double source = soften.run(glottis.saw(pitch * (1.0 + 0.01 * rng.bipolar())));
+            const double k1 = f1s.run(f1), k2 = f2s.run(f2), k3 = f3s.run(f3);
+            r1.bandPass(k1, k1 / 90.0);
+            r2.bandPass(k2, k2 / 110.0);
+            r3.bandPass(k3, k3 / 160.0);
+            hiss.bandPass(band, q);
+            const double v = voicing.run(voiced);
+            const double h = noiseLevel.run(noisy);
+            const double throat = r1.run(source) + 0.6 * r2.run(source) + 0.3 * r3.run(source);
+            out.push_back(static_cast<float>(throat * v * 2.0 + hiss.run(rng.bipolar()) * h));
         }
     }
     return out;
