@@ -44,6 +44,11 @@ void RenderTarget::_release() {
 
 bool RenderTarget::Target::resize(const int size[2], D3DFORMAT format, IDirect3DDevice9* device) {
     release();
+    // A back buffer smaller than the divisor gives no target at all, not an
+    // empty texture on the device.
+    if (size[0] <= 0 || size[1] <= 0) {
+        return false;
+    }
     if (FAILED(D3DXCreateTexture(device, static_cast<UINT>(size[0]), static_cast<UINT>(size[1]), 1,
                                  D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &myTexture))) {
         myTexture = nullptr;

@@ -14,7 +14,8 @@ public:
         int myHeight = 0;
         IDirect3DSurface9* mySurface = nullptr;
 
-        // Re-creates the target at size (even the size it has).
+        // Re-creates the target at size (even the size it has); a size
+        // without pixels leaves it released and answers false.
         bool resize(const int size[2], D3DFORMAT format, IDirect3DDevice9* device);
         void release();
     };

@@ -1,13 +1,21 @@
 // The program: mounts the data archive, shows the splash while the window
 // and the device are made, then runs the shell's loop until the window
-// closes. For now the application only clears the screen; on a display
-// without a screen (SDL's offscreen driver) it runs three seconds, saves
-// what it showed as "dwek-window.png" and ends.
+// closes. Until the application object is in, it shows a mission preview:
+// the mission of a seed (the first argument, 1 by default) with the marine
+// walking in from the airlock, seen through the game's own frame composite.
+// Without a data archive it only clears the screen. On a display without a
+// screen (SDL's offscreen driver) it runs three seconds, saves what it
+// showed as "dwek-window.png" and ends.
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/Log.h"
+#include "dwek/demo/MissionPreview.h"
 #include "dxut/IApp.h"
+#include "model/CellClasses.h"
+#include "model/Crawlers.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -20,6 +28,7 @@
 namespace {
 
 constexpr int HEADLESS_STEPS = 180;
+constexpr uint32_t DEFAULT_SEED = 1;
 
 class WindowApp : public dxut::IApp {
 public:
@@ -41,6 +50,9 @@ public:
             dxut::shell::shutdown(0);
             return;
         }
+        if (myPreview) {
+            myPreview->tick();
+        }
         if (platform::videoHeadless() && mySteps == HEADLESS_STEPS) {
             myShoot = true;
         }
@@ -49,12 +61,16 @@ public:
         if (!myActive) {
             return false;
         }
-        const double t = myTime * 0.5;
-        const auto channel = [t](double phase) { return static_cast<DWORD>(64.0 + 48.0 * std::sin(t + phase)); };
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                      D3DCOLOR_ARGB(0xFF, channel(0.0), channel(2.1), channel(4.2)), 1.0f, 0);
-        if (SUCCEEDED(device->BeginScene())) {
-            device->EndScene();
+        if (myPreview) {
+            myPreview->render(device);
+        } else {
+            const double t = myTime * 0.5;
+            const auto channel = [t](double phase) { return static_cast<DWORD>(64.0 + 48.0 * std::sin(t + phase)); };
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                          D3DCOLOR_ARGB(0xFF, channel(0.0), channel(2.1), channel(4.2)), 1.0f, 0);
+            if (SUCCEEDED(device->BeginScene())) {
+                device->EndScene();
+            }
         }
         if (myShoot) {
             myShoot = false;
@@ -75,6 +91,9 @@ public:
     }
     void idle(IDirect3DDevice9*) override {}
 
+    // Not owned; null shows the cleared screen.
+    dwek::demo::MissionPreview* myPreview = nullptr;
+
 private:
     bool myActive = true;
     bool myShoot = false;
@@ -84,11 +103,32 @@ private:
 
 WindowApp locApp;
 
+// The seed of the first argument, decimal or 0x hexadecimal; the default
+// without one, or (logged) for one that is not a number.
+uint32_t locSeed(int argc, char** argv) {
+    if (argc < 2) {
+        return DEFAULT_SEED;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(argv[1], &end, 0);
+    if (errno != 0 || end == argv[1] || *end != '\0' || value > 0xFFFFFFFFull || argv[1][0] == '-') {
+        core::logMessage("ERROR: %s(): %s '%s'", "main", "not a seed, using the default", argv[1]);
+        return DEFAULT_SEED;
+    }
+    return static_cast<uint32_t>(value);
+}
+
 }  // namespace
 
-int main() {
-    if (!qaf::factory::create()) {
+int main(int argc, char** argv) {
+    const uint32_t seed = locSeed(argc, argv);
+    bool withData = qaf::factory::create();
+    if (!withData) {
         core::logMessage("%s(): %s", "main", "no data archive: running without data");
+    } else if (!dwek::model::loadFlagInfo()) {
+        core::logMessage("ERROR: %s(): %s", "main", "the archive has no cell class table: no mission preview");
+        withData = false;
     }
     dxut::shell::setCursorSettings(false, true);
     win32::GdiSplash* splash = new win32::GdiSplash(nullptr, SW_SHOWNORMAL);
@@ -102,8 +142,20 @@ int main() {
         return -1;
     }
     delete splash;
+    dwek::demo::MissionPreview* preview = nullptr;
+    if (withData) {
+        IDirect3DDevice9* device = dxut::shell::getDevice();
+        preview = new dwek::demo::MissionPreview();
+        dwek::demo::MissionPreview::createDeviceObjects(device);
+        preview->load(dxut::shell::getWindow(), device);
+        preview->start(seed, &dwek::model::crawlersHard, device);
+        preview->myWalk = true;
+        locApp.myPreview = preview;
+    }
     dxut::shell::mainLoop();
     const int exitCode = dxut::shell::getExitCode();
     dxut::shell::shutdown(exitCode);
+    locApp.myPreview = nullptr;
+    delete preview;
     return exitCode;
 }

@@ -513,6 +513,10 @@ HRESULT GlDevice::BeginScene() {
     if (myInScene) {
         return D3DERR_INVALIDCALL;
     }
+    const HRESULT injected = takeInjectedFailure(FailingCall::BEGIN_SCENE);
+    if (FAILED(injected)) {
+        return injected;
+    }
     myInScene = true;
     return S_OK;
 }
@@ -708,6 +712,11 @@ void GlDevice::programDeleted(unsigned program) {
     myDirty |= DIRTY_PROGRAM;
 }
 
+void GlDevice::finish() {
+    _makeCurrent();
+    glFinish();
+}
+
 void GlDevice::glStateChanged() {
     _forgetBindings();
     myDirty = ~0u;
@@ -855,6 +864,11 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
 HRESULT GlDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
     if (index != 0 || !surface) {
         return D3DERR_INVALIDCALL;
+    }
+    const HRESULT injected = takeInjectedFailure(FailingCall::GET_RENDER_TARGET);
+    if (FAILED(injected)) {
+        *surface = nullptr;
+        return injected;
     }
     myTarget->AddRef();
     *surface = myTarget;

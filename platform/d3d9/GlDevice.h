@@ -110,6 +110,8 @@ public:
     void forget(const void* resource);
     // Draw calls that reached GL, empty ones excluded.
     int drawCount() const { return myDraws; }
+    // Waits until GL has carried out every command sent so far (timing).
+    void finish();
 
     // The parameters in force (sizes filled in by the last create or reset).
     const D3DPRESENT_PARAMETERS& presentParameters() const { return myParams; }

@@ -10,6 +10,8 @@ namespace platform {
 enum class FailingCall {
     CREATE_VOLUME_TEXTURE,
     LOCK_BOX,
+    BEGIN_SCENE,
+    GET_RENDER_TARGET,
     COUNT,
 };
 

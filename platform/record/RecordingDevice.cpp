@@ -157,6 +157,10 @@ HRESULT RecordingDevice::BeginScene() {
     if (myInScene) {
         return D3DERR_INVALIDCALL;
     }
+    const HRESULT injected = takeInjectedFailure(FailingCall::BEGIN_SCENE);
+    if (FAILED(injected)) {
+        return injected;
+    }
     myInScene = true;
     record("BeginScene()");
     return S_OK;
@@ -281,6 +285,11 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
 HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
     if (index != 0 || !surface) {
         return D3DERR_INVALIDCALL;
+    }
+    const HRESULT injected = takeInjectedFailure(FailingCall::GET_RENDER_TARGET);
+    if (FAILED(injected)) {
+        *surface = nullptr;
+        return injected;
     }
     myTarget->AddRef();
     *surface = myTarget;

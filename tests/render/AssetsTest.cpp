@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dxut/D3DResource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/record/RecordingDevice.h"
 #include "playerfiles/UserFolder.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/gfx/PngBytes.h"
+#include "tests/render/EffectFiles.h"
 #include "tests/render/MeshFileWriter.h"
+#include "tests/support/TempDir.h"
 #include "vc/flow/Settings.h"
 #include "vc/render/Assets.h"
 
@@ -35,6 +42,22 @@ std::string nbm1() {
     return b;
 }
 
+// An uncompressed 32-bit TGA of w x h transparent white pixels.
+std::string tga32(int w, int h) {
+    std::string b(18, '\0');
+    b[2] = 2;
+    b[12] = static_cast<char>(w & 0xFF);
+    b[13] = static_cast<char>(w >> 8);
+    b[14] = static_cast<char>(h & 0xFF);
+    b[15] = static_cast<char>(h >> 8);
+    b[16] = 32;
+    b[17] = 0x28;
+    for (int i = 0; i < w * h; ++i) {
+        b.append("\xff\xff\xff\x00", 4);
+    }
+    return b;
+}
+
 // The names of the live resources under the asset set, in registry order,
 // without the set's own prefix.
 std::vector<std::string> memberResources() {
@@ -54,11 +77,14 @@ protected:
     void SetUp() override {
         mySettings.myNoSave = true;
         myDevice = platform::RecordingDevice::create(64, 64);
+        // The sound object gets a device on a mixer nobody plays.
+        platform::SoundDevice::setCaptureMixer(std::make_shared<platform::Mixer>());
     }
     void TearDown() override {
         dxut::D3DResource::cbOnDestroyDevice();
         EXPECT_EQ(myDevice->liveResources(), 0);
         EXPECT_EQ(myDevice->Release(), 0u);
+        platform::SoundDevice::setCaptureMixer(nullptr);
     }
 
     playertest::UserFolder myFolder;
@@ -69,15 +95,24 @@ protected:
 
 TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     const char* const textures[] = {
-        "ranks",        "idlebg",     "environment",        "models/J_Sentry_d", "ir", "raster", "dynamesh",
-        "trackeratlas", "ocra_world", "doorcontrol_albedo", "doorcontrol_emit"};
+        "ocra",   "ocra_add", "ranks",        "idlebg",     "environment",        "models/J_Sentry_d", "ir",
+        "raster", "dynamesh", "trackeratlas", "ocra_world", "doorcontrol_albedo", "doorcontrol_emit"};
     for (const char* t : textures) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
+    for (const char* fx : {"ir.fx", "screen.fx"}) {
+        myFiles.myFiles[fx] = rendertest::effectSource(fx);
+    }
+    myFiles.myFiles["ac.fx"] = rendertest::effectSource("ac.fx");
+    for (const char* t : {"hudicons", "hudicons_add"}) {
+        myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
+    }
+    myFiles.myFiles["gui.fx"] = testsupport::readFile(std::string(DWEK_SOURCE_DIR) + "/data/effects/gui.fx");
     dwek::vc::Assets assets(NAME, mySettings);
     EXPECT_EQ(memberResources(), (std::vector<std::string>{
-                                     "mySound",
                                      "myFont",
+                                     "myFont/myAlphaTexture",
+                                     "myFont/myAddTexture",
                                      "myRankInsignia",
                                      "mySplash",
                                      "myEnvironment",
@@ -95,10 +130,14 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
                                      "myBeastMesh",
                                      "myIREffect",
                                      "myScreenEffect",
+                                     "myScreenEffect/myQuad",
                                      "myACEffect",
                                      "myGuiEffect",
                                      "myTrackerRenderer2",
                                      "myHudIcons",
+                                     "myHudIcons/myBase",
+                                     "myHudIcons/myAdd",
+                                     "myHudIcons/myIcons",
                                  }));
     EXPECT_TRUE(myFiles.myOpens.empty());
 
@@ -107,16 +146,30 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     for (const char* t : textures) {
         wanted.push_back(std::string(t) + ".png");
     }
-    // The sentry model's own copy of its albedo, after the door controls.
+    // The sentry model's own copy of its albedo, after the door controls,
+    // then the GUI effect and the HUD icons' two textures.
     wanted.push_back("models/J_Sentry_d.png");
+    // The effects compile in member order.
+    wanted.push_back("ir.fx");
+    wanted.push_back("screen.fx");
+    wanted.push_back("ac.fx");
+    wanted.push_back("gui.fx");
+    wanted.push_back("hudicons.png");
+    wanted.push_back("hudicons_add.png");
     EXPECT_EQ(myFiles.myOpens, wanted);
     EXPECT_NE(assets.myWorldFont.myTexture, nullptr);
     EXPECT_NE(assets.myDoorControlTextures.myEmit.myTexture, nullptr);
     EXPECT_EQ(assets.myBeastAlbedo.myTexture, nullptr);
     EXPECT_NE(assets.mySentry.myTexture, nullptr);
-    for (const dwek::vc::StandIn* s :
-         {&assets.mySound, &assets.myFont, &assets.myIREffect, &assets.myScreenEffect, &assets.myACEffect,
-          &assets.myGuiEffect, &assets.myTrackerRenderer2, &assets.myHudIcons}) {
+    EXPECT_NE(assets.myIREffect.myEffect, nullptr);
+    EXPECT_NE(assets.myScreenEffect.myEffect, nullptr);
+    EXPECT_NE(assets.myACEffect.myEffect, nullptr);
+    EXPECT_NE(assets.myFont.myAddTexture.myTexture, nullptr);
+    EXPECT_NE(assets.myFont.myDeclaration, nullptr);
+    EXPECT_NE(assets.myGuiEffect.myEffect, nullptr);
+    EXPECT_NE(assets.myHudIcons.myAdd.myTexture, nullptr);
+    EXPECT_NE(assets.myHudIcons.myDeclaration, nullptr);
+    for (const dwek::vc::StandIn* s : {&assets.myTrackerRenderer2}) {
         EXPECT_EQ(s->myCreations, 1) << s->myClass;
     }
 }
@@ -139,22 +192,42 @@ TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {
                 myFiles.myFiles[mesh] = rendertest::meshFile({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 32, {0, 1, 2});
             }
             myFiles.myFiles["models/alien.blendmesh"] = nbm1();
+            myFiles.myFiles["ocra.tga"] = tga32(32, 12);
+            myFiles.myFiles["hudicons.txt"] = testsupport::crlfLines(
+                {"class\tdwek::vc::HudIcons::UVSet", "member\tmyUVs", "0", "1\t0\t0.25 0 0.5 0.5"});
         }
         dwek::vc::Assets assets(NAME, mySettings);
         assets.load("app/myAssets", nullptr, myDevice);
+        // The sound object comes last and stops at its first effect, which
+        // this test leaves out.
         const std::vector<std::string> opens =
-            c.present ? std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/base.mesh",
-                                                 "models/yaw.mesh", "models/alien.blendmesh"}
-                      : std::vector<std::string>{"models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh"};
+            c.present
+                ? std::vector<std::string>{"models/models.pcp",
+                                           "models/j_sentry.pcp",
+                                           "models/base.mesh",
+                                           "models/yaw.mesh",
+                                           "models/alien.blendmesh",
+                                           "sound/danger_close.wav",
+                                           "ocra.tga",
+                                           "hudicons.txt"}
+                : std::vector<std::string>{
+                      "models/models.pcp", "models/j_sentry.pcp", "models/alien.blendmesh", "sound/danger_close.wav",
+                      "ocra.tga",          "hudicons.txt"};
         EXPECT_EQ(myFiles.myOpens, opens) << c.name;
         EXPECT_EQ(assets.mySentry.myParts.size(), c.present ? 2u : 0u) << c.name;
         for (const auto& part : assets.mySentry.myParts) {
             EXPECT_STREQ(part->mesh.myName, "app/myAssets/mySentry/myMesh") << c.name;
         }
-        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 0u : 3u) << c.name;
+        EXPECT_EQ(myFiles.myMissing.size(), c.present ? 1u : 6u) << c.name;
+        // The font's cells come from the atlas: 32 x 12 gives 2 x 2.
+        EXPECT_EQ(assets.myFont.myMetrics.cellHeight, c.present ? 2 : 0) << c.name;
+        EXPECT_EQ(assets.myFont.myAlphaBatch.myVertexCapacity, dwek::vc::FontFixed::BATCH_CAPACITY) << c.name;
+        EXPECT_EQ(assets.myHudIcons.mySets[0].myUVs[2], c.present ? 0.5f : 0.0f) << c.name;
         EXPECT_EQ(assets.myModelPool.myBlock.myChildren.size(), c.present ? 1u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myFrameCount, c.present ? 2u : 0u) << c.name;
         EXPECT_EQ(assets.myBeastMesh.myDeclaration != nullptr, c.present) << c.name;
+        // The screen quad needs no file.
+        EXPECT_NE(assets.myScreenEffect.myQuad.myMesh, nullptr) << c.name;
     }
 }
 
@@ -185,6 +258,15 @@ TEST_F(AssetsTest, SkinsFollowTheSeedOnlyWithADevice) {
         EXPECT_STREQ(assets.myGibAlbedo.myAsset.text(), c.gibs) << c.seed;
         EXPECT_EQ(assets.myBeastAlbedo.myTexture != nullptr, c.loads) << c.seed;
         EXPECT_EQ(assets.myGibAlbedo.myTexture != nullptr, c.loads) << c.seed;
+    }
+}
+
+TEST_F(AssetsTest, TheAmbientCubeEffectTakesTheLightingQualityOption) {
+    for (const bool quality : {false, true}) {
+        mySettings.myFlags = quality ? dwek::vc::Settings::HIGH_LIGHTING : 0u;
+        dwek::vc::Assets assets(NAME, mySettings);
+        EXPECT_EQ(assets.myACEffect.myQuality, quality);
+        EXPECT_EQ(assets.myACEffect.macros()[1].Name == nullptr, quality);
     }
 }
 

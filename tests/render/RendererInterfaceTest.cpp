@@ -43,7 +43,12 @@ technique TWO { pass { VertexShader = vs; PixelShader = ps; } pass { VertexShade
         EXPECT_EQ(draw.myPrimitives, 0u);
         EXPECT_EQ(draw.myTechnique, "TWO");
     }
-    const auto& byResource = statistics.myCategories.begin()->second["dwek::vc::fxutil::renderSoftMesh"];
+    // The maps are keyed by text pointers: find the function by its text.
+    ASSERT_EQ(statistics.myCategories.size(), 1u);
+    const dxut::DrawStatistics::ByFunction& functions = statistics.myCategories.begin()->second;
+    ASSERT_EQ(functions.size(), 1u);
+    EXPECT_STREQ(functions.begin()->first, "dwek::vc::fxutil::renderSoftMesh");
+    const dxut::DrawStatistics::ByResource& byResource = functions.begin()->second;
     ASSERT_EQ(byResource.count(NAME), 1u);
     EXPECT_EQ(byResource.at(NAME)[0].myCount, 2u);
     effect->Release();

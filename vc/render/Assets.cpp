@@ -6,6 +6,7 @@
 #include "dxut/ResourceName.h"
 #include "pcp/Block.h"
 #include "shell/Shell.h"
+#include "vc/flow/Settings.h"
 
 namespace dwek::vc {
 
@@ -16,9 +17,9 @@ constexpr const char* BEAST_MESH = "models/alien.blendmesh";
 
 }  // namespace
 
-Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
-    : mySound(dxut::ResourceName(name, "mySound").myText, "dwek::vc::Sound"),
-      myFont(dxut::ResourceName(name, "myFont").myText, "dwek::vc::FontFixed"),
+Assets::Assets(const char name[256], const Settings& settings)
+    : mySound(&settings),
+      myFont(dxut::ResourceName(name, "myFont").myText, 0.65f, 40.0f, 0.55f),
       myRankInsignia(dxut::ResourceName(name, "myRankInsignia").myText, "ranks"),
       mySplash(dxut::ResourceName(name, "mySplash").myText, "idlebg"),
       myEnvironment(dxut::ResourceName(name, "myEnvironment").myText, "environment"),
@@ -33,14 +34,14 @@ Assets::Assets(const char name[256], [[maybe_unused]] const Settings& settings)
       myDoorControlTextures(dxut::ResourceName(name, "myDoorControlTextures").myText),
       mySentry(dxut::ResourceName(name, "mySentry").myText),
       myBeastMesh(dxut::ResourceName(name, "myBeastMesh").myText),
-      myIREffect(dxut::ResourceName(name, "myIREffect").myText, "dwek::vc::IREffect"),
-      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText, "dwek::vc::ScreenEffect"),
-      myACEffect(dxut::ResourceName(name, "myACEffect").myText, "dwek::vc::ACEffect"),
-      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText, "dwek::vc::GuiEffect"),
+      myIREffect(dxut::ResourceName(name, "myIREffect").myText),
+      myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText),
+      myACEffect(dxut::ResourceName(name, "myACEffect").myText, settings.has(Settings::HIGH_LIGHTING)),
+      myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText),
       myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
-      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText, "dwek::vc::HudIcons") {}
+      myHudIcons(dxut::ResourceName(name, "myHudIcons").myText) {}
 
-void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevice9* device) {
+void Assets::load(const char* name, HWND window, IDirect3DDevice9* device) {
     // A missing table is recorded by the file system; the start-up check
     // acts on it.
     myModelPool.myBlock.load(ModelPool::SOURCE);
@@ -52,9 +53,15 @@ void Assets::load(const char* name, [[maybe_unused]] HWND window, IDirect3DDevic
         }
     }
     _loadBeastMesh(device);
-    // Then, in this order: the screen effect's screen quad, the sound
-    // object with the window, the font's atlas size and glyph batches, the
-    // HUD icons' texture coordinates.
+    // A failed quad is logged; the composite then shows no scene.
+    myScreenEffect._createQuad(device);
+    // Without an output, or at a missing file, the game runs silently; the
+    // file system records the missing file for the start-up check.
+    mySound.init(window);
+    // A font or icon file that cannot be read is logged by its loader; a
+    // missing one is recorded by the file system for the start-up check.
+    myFont.load();
+    myHudIcons.loadUVs();
 }
 
 void Assets::_loadBeastMesh(IDirect3DDevice9* device) {

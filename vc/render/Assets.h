@@ -9,9 +9,16 @@
 #include "blendmesh/MeshUV1.h"
 #include "dxut/Texture.h"
 #include "platform/win/WinTypes.h"
+#include "vc/audio/Sound.h"
+#include "vc/hud/FontFixed.h"
+#include "vc/hud/HudIcons.h"
+#include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
+#include "vc/render/GuiEffect.h"
+#include "vc/render/IREffect.h"
 #include "vc/render/ModelPool.h"
 #include "vc/render/QuadBatch.h"
+#include "vc/render/ScreenEffect.h"
 #include "vc/render/SentryModel.h"
 #include "vc/render/StandIn.h"
 #include "vc/render/TexturePool.h"
@@ -37,8 +44,8 @@ public:
     // randomizeSkins on a given device (null: nothing changes).
     void _randomizeSkins(std::uint32_t seed, IDirect3DDevice9* device);
 
-    StandIn mySound;
-    StandIn myFont;
+    Sound mySound;
+    FontFixed myFont;
     QuadBatch myRankInsignia;
     dxut::Texture mySplash;
     dxut::Texture myEnvironment;
@@ -53,14 +60,14 @@ public:
     DoorControlTextures myDoorControlTextures;
     SentryModel mySentry;
     blendmesh::MeshUV1 myBeastMesh;
-    StandIn myIREffect;
-    StandIn myScreenEffect;
-    StandIn myACEffect;
-    StandIn myGuiEffect;
+    IREffect myIREffect;
+    ScreenEffect myScreenEffect;
+    ACEffect myACEffect;
+    GuiEffect myGuiEffect;
     ModelPool myModelPool;
     TexturePool myTexturePool;
     StandIn myTrackerRenderer2;
-    StandIn myHudIcons;
+    HudIcons myHudIcons;
 
 private:
     void _loadBeastMesh(IDirect3DDevice9* device);

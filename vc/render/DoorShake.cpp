@@ -12,8 +12,7 @@ namespace {
 
 // A signed unit value in [-1, 1), in steps of 0.0002.
 float signedUnit() {
-    const float u = static_cast<float>(locRandom.next() % 10000u) * 0.0001f;
-    return u * 2.0f - 1.0f;
+    return locUnit() * 2.0f - 1.0f;
 }
 
 }  // namespace

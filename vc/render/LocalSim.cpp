@@ -3,9 +3,20 @@
 #include <cmath>
 
 #include "constant/Float.h"
+#include "dxut/Device.h"
+#include "dxut/Texture.h"
 #include "model/Breaches.h"
+#include "model/Hero.h"
 #include "model/MissionRuntime.h"
 #include "model/State.h"
+#include "platform/d3d9/D3DX9.h"
+#include "vc/flow/Settings.h"
+#include "vc/hud/Util.h"
+#include "vc/render/Camera.h"
+#include "vc/render/Gib.h"
+#include "vc/render/IRenderer.h"
+#include "vc/render/Spark.h"
+#include "vc/render/View.h"
 
 namespace dwek::vc {
 
@@ -14,6 +25,19 @@ namespace {
 constant::Float LIGHT_RANGE_LAMP("LIGHT_RANGE_LAMP", constant::unit::METERS, 48.0f);
 
 }  // namespace
+
+constant::Float LocalSim::HUD_SCENE_FOV("HUD_SCENE_FOV", constant::unit::RADIANS, 1.1f);
+constant::Float LocalSim::HUD_SCENE_NEAR_PLANE("HUD_SCENE_NEAR_PLANE", constant::unit::METERS, 0.1f);
+constant::Float LocalSim::HUD_SCENE_FAR_PLANE("HUD_SCENE_FAR_PLANE", constant::unit::METERS, 8.0f);
+
+void LocalSim::update(const model::State& state, const model::Hero& hero, IGibImpacts& impacts, IHeroSteps& steps) {
+    const core::Vec3f eye = hero.eyePosition();
+    Gib::updateAll(state, eye, impacts);
+    Spark::updateAll(state);
+    myFeet.update(hero, eye, steps);
+    myBolter.update(hero, myFeet);
+    markVisited(myExplored, hero);
+}
 
 Spotlight LocalSim::spotlight(const model::State& state, const model::Hero& hero, const Camera& camera) const {
     Spotlight light;
@@ -29,6 +53,73 @@ Spotlight LocalSim::spotlight(const model::State& state, const model::Hero& hero
         light.emitModulator[2] = f;
     }
     return light;
+}
+
+namespace {
+
+// A model of the pool as a hot draw with its first skin; false when missing.
+bool hotModel(const char* name, View& view, IDirect3DDevice9* device, BatchModel& batch) {
+    Assets& assets = view.myAssets;
+    ModelPool::Model* model = assets.myModelPool.find(name, assets.myTexturePool, device);
+    if (!model) {
+        return false;
+    }
+    batch.mesh = &model->myMesh;
+    batch.heat = 1.0f;
+    dxut::Texture* albedo =
+        model->myAlbedos.empty() ? nullptr : assets.myTexturePool.find(model->myAlbedos[0].text(), device);
+    batch.albedo = albedo ? albedo->myTexture : nullptr;
+    batch.emit = model->myEmit ? model->myEmit->myTexture : nullptr;
+    batch.local = model->myLocal ? model->myLocal->myTexture : nullptr;
+    return true;
+}
+
+}  // namespace
+
+void LocalSim::renderViewModels(bool withWeapon, IRenderer& renderer, View& view,
+                                const std::function<void(dxut::soft::Mesh2<dxut::vf::prelit3::Vertex>&)>& ammoCounter,
+                                dxut::Device& device) {
+    const std::uint32_t options = view.mySettings.myFlags;
+    const bool weapon = withWeapon && (options & Settings::WEAPON);
+    const bool helmet = (options & Settings::HELMET) != 0;
+    const bool visor = (options & Settings::HELMET_VISOR) != 0;
+    if (!weapon && !helmet) {
+        return;
+    }
+    const model::Hero& hero = view.myState->myHeroes[view.myLocalHero];
+    const bool showWeapon = weapon && !(hero.myFlags & Bolter::HIDDEN_FLAG);
+    if (showWeapon) {
+        myBolter.render(hero, renderer, view.myAssets.myModelPool, view.myAssets.myTexturePool, device);
+    }
+    const Camera& camera = *renderer.myCamera;
+    if (helmet) {
+        D3DXMATRIX turn, move, world;
+        D3DXMatrixRotationYawPitchRoll(&turn, camera.orientation().yaw, -camera.orientation().pitch, 0.0f);
+        D3DXMatrixTranslation(&move, camera.eye().x, camera.eye().y, camera.eye().z);
+        D3DXMatrixMultiply(&world, &turn, &move);
+        BatchModel batch;
+        if (hotModel("helmet", view, device.myDevice, batch)) {
+            renderer.drawModel(world, batch);
+        }
+        if (visor && hotModel("helmetfx", view, device.myDevice, batch)) {
+            renderer.drawModelAdditive(world, batch);
+        }
+    }
+    renderer.flush(device);
+    if (!showWeapon) {
+        return;
+    }
+    if (ammoCounter) {
+        ammoCounter(view.myPrelit.myMesh);
+    }
+    renderer.drawKitAddColorFilterHud(view.myPrelit, view.myAssets.myWorldFont.myTexture, device);
+    view.myPrelit.myMesh.clear();
+    const float t = view.myState->now() - hero.myLastFireTime;
+    if (t < 1.0f / 30.0f && t / (1.0f / 30.0f) < 0.75f) {
+        myBolter.renderFlare(hero.weaponClass(), camera, view.myX.myMesh);
+        renderer.drawKitAddFilter(view.myX, view.myAssets.myDynamesh.myTexture, device);
+        view.myX.myMesh.clear();
+    }
 }
 
 }  // namespace dwek::vc

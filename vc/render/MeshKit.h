@@ -72,6 +72,10 @@ private:
 
 // The four kits of the game: lit 3D quads, smoke, prelit texts and marks,
 // blood decals.
+using XKit = MeshKit<XSoftMesh, dxut::vf::posnormuv3::Vertex>;
+using ColoredLitKit = MeshKit<dxut::soft::Mesh2<dxut::vf::poscoluvnorm3::Vertex>, dxut::vf::poscoluvnorm3::Vertex>;
+using PrelitKit = MeshKit<dxut::soft::Mesh2<dxut::vf::prelit3::Vertex>, dxut::vf::prelit3::Vertex>;
+using TextureKit = MeshKit<dxut::soft::Mesh2<dxut::vf::texture3::Vertex>, dxut::vf::texture3::Vertex>;
 extern template class MeshKit<XSoftMesh, dxut::vf::posnormuv3::Vertex>;
 extern template class MeshKit<dxut::soft::Mesh2<dxut::vf::poscoluvnorm3::Vertex>, dxut::vf::poscoluvnorm3::Vertex>;
 extern template class MeshKit<dxut::soft::Mesh2<dxut::vf::prelit3::Vertex>, dxut::vf::prelit3::Vertex>;
