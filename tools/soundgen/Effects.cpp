@@ -127,11 +127,11 @@ Samples sum(std::initializer_list<std::pair<const Samples*, double>> parts) {
 }
 
 // Normalises a one-shot, cuts its tail where it has died away below
-// -60 dB of its peak, and fades both ends against clicks.
+// -50 dB of its peak, and fades both ends against clicks.
 Samples finish(Samples s, double peak = 0.89) {
     normalise(s, 1.0);
     std::size_t end = s.size();
-    while (end > 0 && std::fabs(s[end - 1]) < 0.001f) {
+    while (end > 0 && std::fabs(s[end - 1]) < 0.003f) {
         --end;
     }
     s.resize(std::min(s.size(), end + frames(0.01)));
@@ -487,7 +487,7 @@ Samples ambience(int variant) {
         break;
     }
     }
-    addReverb(s, 0.9, 1.5, Reverb(1.6, 0.88, 0.3, variant * 23));
+    addReverb(s, 0.9, 1.1, Reverb(1.6, 0.86, 0.3, variant * 23));
     return finish(s, 0.7);
 }
 

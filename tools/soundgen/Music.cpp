@@ -189,10 +189,10 @@ struct Bus {
     }
 };
 
-// The adrenaline arrangement: 150 beats a minute, eight bars of D minor
-// (Dm Dm Bb Bb Gm Eb A A7), 12.8 s; every layer is the same length.
+// The adrenaline arrangement: 150 beats a minute, four bars of D minor
+// (Dm Bb Eb A7), 6.4 s; every layer is the same length.
 constexpr double BEAT = 0.4;
-constexpr int BARS = 8;
+constexpr int BARS = 4;
 constexpr double BAR = 4 * BEAT;
 constexpr double ADRENALINE_SECONDS = BARS * BAR;
 
@@ -202,8 +202,10 @@ struct Chord {
     int toneCount;
 };
 const Chord ADRENALINE_CHORDS[BARS] = {
-    {38, {50, 53, 57, 0}, 3}, {38, {50, 53, 57, 0}, 3}, {34, {50, 53, 58, 0}, 3}, {34, {50, 53, 58, 0}, 3},
-    {43, {50, 55, 58, 0}, 3}, {39, {51, 55, 58, 0}, 3}, {33, {49, 52, 57, 0}, 3}, {33, {49, 52, 55, 57}, 4},
+    {38, {50, 53, 57, 0}, 3},
+    {34, {50, 53, 58, 0}, 3},
+    {39, {51, 55, 58, 0}, 3},
+    {33, {49, 52, 55, 57}, 4},
 };
 
 Samples adrenalineLayer(int layer) {
