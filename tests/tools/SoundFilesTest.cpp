@@ -263,6 +263,37 @@ TEST_F(SoundFiles, TheReactorHumStaysLowEnoughToRiseFourAndAHalfTimes) {
     EXPECT_GT(meanHz, 40.0);
 }
 
+// The countdown cue starts when ten seconds remain: it says one number a
+// second, each heard at the start of its own second.
+TEST_F(SoundFiles, TheCountdownSaysANumberEverySecond) {
+    sound::Wav countdown;
+    ASSERT_TRUE(countdown.load("sound/annix_countdown.wav"));
+    const std::vector<int> s = channelsOf(countdown.data(), countdown.dataSize(), countdown.format().nChannels)[0];
+    ASSERT_GE(s.size(), 9u * 44100u + 44100u / 2);
+    EXPECT_LE(s.size(), 11u * 44100u);
+    int peak = 0;
+    for (int v : s) {
+        peak = std::max(peak, std::abs(v));
+    }
+    for (std::size_t second = 0; second < 10; ++second) {
+        SCOPED_TRACE(second);
+        // Loud within its first 0.4 s...
+        int onset = 0;
+        for (std::size_t i = second * 44100; i < second * 44100 + 44100 * 2 / 5; ++i) {
+            onset = std::max(onset, std::abs(s[i]));
+        }
+        EXPECT_GT(onset, peak / 3);
+        // ... after the last number's voice has died down.
+        int before = 0;
+        if (second > 0) {
+            for (std::size_t i = second * 44100 - 44100 / 20; i < second * 44100; ++i) {
+                before = std::max(before, std::abs(s[i]));
+            }
+        }
+        EXPECT_LT(before, peak / 2);
+    }
+}
+
 TEST_F(SoundFiles, EveryOggDecodesThroughTheGamesStreamAndLoopsSeamlessly) {
     const std::vector<Expected> files = oggFiles();
     ASSERT_EQ(files.size(), 20u);
