@@ -264,11 +264,9 @@ TEST_F(SoundFiles, TheReactorHumStaysLowEnoughToRiseFourAndAHalfTimes) {
 }
 
 // The countdown cue starts when ten seconds remain: it says one number a
-// second, each heard at the start of its own second.
-TEST_F(SoundFiles, TheCountdownSaysANumberEverySecond) {
-    sound::Wav countdown;
-    ASSERT_TRUE(countdown.load("sound/annix_countdown.wav"));
-    const std::vector<int> s = channelsOf(countdown.data(), countdown.dataSize(), countdown.format().nChannels)[0];
+// second, each loud at the start of its own second, after the last one
+// has died down.
+void expectANumberEverySecond(const std::vector<int>& s) {
     ASSERT_GE(s.size(), 9u * 44100u + 44100u / 2);
     EXPECT_LE(s.size(), 11u * 44100u);
     int peak = 0;
@@ -277,13 +275,11 @@ TEST_F(SoundFiles, TheCountdownSaysANumberEverySecond) {
     }
     for (std::size_t second = 0; second < 10; ++second) {
         SCOPED_TRACE(second);
-        // Loud within its first 0.4 s...
         int onset = 0;
         for (std::size_t i = second * 44100; i < second * 44100 + 44100 * 2 / 5; ++i) {
             onset = std::max(onset, std::abs(s[i]));
         }
         EXPECT_GT(onset, peak / 3);
-        // ... after the last number's voice has died down.
         int before = 0;
         if (second > 0) {
             for (std::size_t i = second * 44100 - 44100 / 20; i < second * 44100; ++i) {
@@ -292,6 +288,12 @@ TEST_F(SoundFiles, TheCountdownSaysANumberEverySecond) {
         }
         EXPECT_LT(before, peak / 2);
     }
+}
+
+TEST_F(SoundFiles, TheCountdownSaysANumberEverySecond) {
+    sound::Wav countdown;
+    ASSERT_TRUE(countdown.load("sound/annix_countdown.wav"));
+    expectANumberEverySecond(channelsOf(countdown.data(), countdown.dataSize(), countdown.format().nChannels)[0]);
 }
 
 TEST_F(SoundFiles, EveryOggDecodesThroughTheGamesStreamAndLoopsSeamlessly) {
@@ -386,18 +388,30 @@ TEST(SoundGenerator, WritesTheSameBytesEveryRun) {
 }
 
 // Without a speech program the announcer speaks with the generator's own
-// voice: still a valid line, still the same bytes every time.
-TEST(SoundGenerator, TheOwnVoiceSpeaksTheSameLineEveryRun) {
+// voice: still valid lines, the countdown still in time, the same bytes
+// every time.
+TEST(SoundGenerator, TheOwnVoiceSpeaksTheSameLinesEveryRun) {
     testsupport::TempDir first, second;
     for (const testsupport::TempDir* dir : {&first, &second}) {
-        const testsupport::CommandRun r =
-            testsupport::runCommand(tool() + "'" + dir->path() + "' --only sound/annix_six.wav 2>&1");
-        ASSERT_EQ(r.status, 0) << r.out;
+        for (const char* name : {"sound/annix_six.wav", "sound/annix_countdown.wav"}) {
+            const testsupport::CommandRun r =
+                testsupport::runCommand(tool() + "'" + dir->path() + "' --only " + name + " 2>&1");
+            ASSERT_EQ(r.status, 0) << r.out;
+        }
     }
-    const std::string bytes = testsupport::readFile(first.file("sound/annix_six.wav"));
-    ASSERT_GT(bytes.size(), 44u + 44100u / 2);
-    EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0);
-    EXPECT_TRUE(bytes == testsupport::readFile(second.file("sound/annix_six.wav")));
+    for (const char* name : {"sound/annix_six.wav", "sound/annix_countdown.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = testsupport::readFile(first.file(name));
+        EXPECT_TRUE(bytes == testsupport::readFile(second.file(name)));
+        sound::Wav wav;
+        ASSERT_TRUE(
+            wav._parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size())));
+        EXPECT_EQ(wav.format().nSamplesPerSec, 44100u);
+        EXPECT_GE(wav.dataSize(), 44100u);
+        if (std::string(name) == "sound/annix_countdown.wav") {
+            expectANumberEverySecond(channelsOf(wav.data(), wav.dataSize(), wav.format().nChannels)[0]);
+        }
+    }
 }
 
 TEST(SoundGenerator, RefusesUnknownArgumentsAndNames) {
