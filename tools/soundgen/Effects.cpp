@@ -158,7 +158,9 @@ Samples weapon(int weaponClass) {
         return zapBand.run(zapOsc.saw(f * (1.0 + 0.1 * fm))) * attackDecay(t, 0.002, zapTau * 1.6);
     });
     Samples click = noiseBurst(rng, 0.004, 16000, 16000, 1, 0.001, 2000);
-    Samples s = sum({{&crack, 2.0}, {&body, 0.7 + 0.15 * w}, {&zap, 0.7 + 0.2 * w}, {&click, 1.0}});
+    // The blast: the mid-range bulk of the report, between crack and thump.
+    Samples blast = noiseBurst(rng, length, 3000, 350, 0.04, 0.05 + 0.05 * w, 90);
+    Samples s = sum({{&crack, 2.0}, {&blast, 1.6}, {&body, 0.5 + 0.15 * w}, {&zap, 0.7 + 0.2 * w}, {&click, 1.0}});
     for (float& v : s) {
         v = static_cast<float>(saturate(v, 1.8 + w));
     }
@@ -175,7 +177,8 @@ Samples sentryShot(int variant) {
     Osc zap;
     Samples zapped =
         render(0.4, [&](double t) { return zap.square(2400 * std::exp(-t / 0.03) + 300) * expDecay(t, 0.035); });
-    Samples s = sum({{&crack, 1.0}, {&ring, 0.25}, {&body, 0.9}, {&zapped, 0.18}});
+    Samples blast = noiseBurst(rng, 0.4, 3500, 500, 0.02, 0.04, 150);
+    Samples s = sum({{&crack, 1.2}, {&blast, 1.2}, {&ring, 0.25}, {&body, 0.45}, {&zapped, 0.18}});
     for (float& v : s) {
         v = static_cast<float>(saturate(v, 2.2));
     }
