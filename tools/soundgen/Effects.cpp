@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/soundgen/Catalogue.h"
 
@@ -395,9 +399,8 @@ Samples dangerClose() {
     Samples dub = thump(0.6, 65, 38, 0.03, 0.004, 0.06);
     mixInto(s, dub, frames(0.26), 0.8);
     Osc a, b;
-    Samples tone = render(0.95, [&](double t) {
-        return (a.sine(1318.5) + a.sine(1396.9) * 0.0 + b.sine(1396.9)) * fadeWindow(t, 0.95, 0.3, 0.4) * 0.02;
-    });
+    Samples tone = render(
+        0.95, [&](double t) { return (a.sine(1318.5) + b.sine(1396.9)) * fadeWindow(t, 0.95, 0.3, 0.4) * 0.02; });
     mixInto(s, tone, 0, 1.0);
     for (float& v : s) {
         v = static_cast<float>(saturate(v, 1.4));
@@ -595,7 +598,7 @@ Samples beep(double freq, double seconds, double level = 1.0) {
     OnePole lp;
     lp.set(freq * 3.0);
     return render(seconds, [&, freq, seconds, level](double t) {
-        return lp.run(o.square(freq, 0.5) * 0.6 + o.phase() * 0.0) * fadeWindow(t, seconds, 0.003, 0.01) * level;
+        return lp.run(o.square(freq, 0.5) * 0.6) * fadeWindow(t, seconds, 0.003, 0.01) * level;
     });
 }
 

@@ -660,7 +660,7 @@ Clip theme(const Theme& th, std::uint32_t seed) {
                 th.bellLead ? pluck(noteHz(tone), 0.5, 0.18, 700, 2200) : pluck(noteHz(tone), 0.4, 0.12, 600, 2600);
             bus.add(p, t0 + e * th.beat / 2, 0.22, e % 2 == 0 ? 0.6 : -0.6, 0.6);
         }
-        if (th.drums && b >= 0) {
+        if (th.drums) {
             for (int beat = 0; beat < 4; ++beat) {
                 if (beat % 2 == 0) {
                     bus.add(kick(0.8), t0 + beat * th.beat, 0.6, 0.0, 0.05);
