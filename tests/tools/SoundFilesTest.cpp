@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "fs/FileSystem.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SoundDevice.h"
 #include "qaf/Factory.h"
+#include "sound/StreamVoice.h"
+#include "sound/System.h"
 #include "sound/VorbisRAM.h"
 #include "sound/Wav.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
+#include "vc/audio/Sound.h"
 
 namespace {
 
@@ -338,6 +343,48 @@ TEST_F(SoundFiles, EveryOggDecodesThroughTheGamesStreamAndLoopsSeamlessly) {
                 << "typical step " << seam.typicalStep << ", peak " << peak;
         }
     }
+    EXPECT_TRUE(fs::locImpl->myMissing.empty());
+}
+
+// On a sound device, the game's sound object loads every effect, bank and
+// music layer from the archive; each slot sounds, and every drone and
+// theme streams.
+TEST_F(SoundFiles, TheGamesSoundObjectLoadsAndPlaysThemOnADevice) {
+    auto mixer = std::make_shared<platform::Mixer>();
+    platform::SoundDevice::setCaptureMixer(mixer);
+    {
+        dwek::vc::Sound game(nullptr);
+        ASSERT_TRUE(game.init(nullptr));
+        sound::System* system = sound::locSystem;
+        ASSERT_NE(system, nullptr);
+        std::vector<std::int16_t> out(2 * 4096);
+        for (std::uint32_t slot = 0; slot < 73; ++slot) {
+            SCOPED_TRACE(slot);
+            system->stopAll();
+            ASSERT_TRUE(system->playSlot(slot, 1.0f, 0.0f, 1.0f));
+            int loudest = 0;
+            for (int block = 0; block < 4; ++block) {
+                mixer->render(out.data(), 4096);
+                for (std::int16_t v : out) {
+                    loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+                }
+            }
+            EXPECT_GT(loudest, 0);
+        }
+        system->stopAll();
+        for (const Expected& e : oggFiles()) {
+            SCOPED_TRACE(e.name);
+            // Drones stream from memory, the themes from the archive.
+            const bool inRam = e.name.compare(0, 6, "drone/") == 0;
+            std::unique_ptr<sound::StreamVoice> stream(system->openStream(e.name.c_str(), inRam));
+            ASSERT_NE(stream, nullptr);
+            EXPECT_TRUE(stream->start(1.0f, 0.0f, true));
+            mixer->render(out.data(), 4096);
+            EXPECT_TRUE(stream->update());
+        }
+        game.myAdrenaline.release();
+    }
+    platform::SoundDevice::setCaptureMixer(nullptr);
     EXPECT_TRUE(fs::locImpl->myMissing.empty());
 }
 
