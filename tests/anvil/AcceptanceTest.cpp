@@ -1,5 +1,8 @@
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -222,3 +225,56 @@ TEST_F(AcceptanceTest, TheArchivedLibrariesGiveTheSameLevelAsTheLooseFiles) {
 }
 
 }  // namespace
+
+// Props stand upright on open floor clear of the walls, face away from their
+// wall, and in a cell with a door or a core console keep out of the middle
+// of it, where the leaves, frame, panels and consoles are.
+TEST_F(AcceptanceTest, PropsStandOnOpenFloorClearOfDoorsAndConsoles) {
+    // Half the width of each prop's footprint.
+    const std::map<std::string, float> HALF_WIDTHS = {
+        {"crate", 2.0f}, {"barrel", 1.36f}, {"terminal", 1.6f}, {"pipes", 1.75f}, {"canisters", 1.6f}};
+    const uint32_t SEEDS = 40;
+    size_t props = 0, special = 0;
+    for (uint32_t i = 0; i < SEEDS; ++i) {
+        const uint32_t seed = i * 2246822519u + 5u;
+        myState.start(seed, &dwek::model::crawlersHard, nullptr);
+        const dwek::model::Grid& grid = myState.myGrid;
+        dwek::vc::locRandom.seed(seed);
+        Hammer hammer(0.25f);
+        hammer.build(test::demoPaths(), grid);
+        auto cellOf = [&](float x, float z) {
+            return grid.cell(uint32_t(std::floor(x / dwek::model::CELL_SIZE)),
+                             uint32_t(std::floor(z / dwek::model::CELL_SIZE)));
+        };
+        for (const Entity& e : hammer.myEntities) {
+            if (std::strcmp(e.className, "func_target") == 0)
+                continue;
+            ++props;
+            SCOPED_TRACE(std::string(e.className) + " at " + std::to_string(e.position.x) + ", " +
+                         std::to_string(e.position.z) + ", seed " + std::to_string(seed));
+            const auto half = HALF_WIDTHS.find(e.className);
+            ASSERT_NE(half, HALF_WIDTHS.end()) << "a prop this test does not know";
+            EXPECT_FLOAT_EQ(e.position.y, 0.0f);
+            EXPECT_FLOAT_EQ(e.angles.x, 0.0f) << "upright";
+            // The foot, a step to either side and a step back are open floor;
+            // so is the floor four ahead.
+            const float fx = std::sin(e.angles.y), fz = std::cos(e.angles.y);
+            const float probes[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, -1}, {0, 4}};
+            for (const auto& p : probes) {
+                const float x = e.position.x + p[0] * fz + p[1] * fx;
+                const float z = e.position.z - p[0] * fx + p[1] * fz;
+                EXPECT_EQ(cellOf(x, z) & 0xFF, 0) << "probe " << p[0] << ", " << p[1];
+            }
+            const uint16_t here = cellOf(e.position.x, e.position.z);
+            if ((here >> 8) != dwek::model::CELL_NONE) {
+                ++special;
+                const float cx = (std::floor(e.position.x / dwek::model::CELL_SIZE) + 0.5f) * dwek::model::CELL_SIZE;
+                const float cz = (std::floor(e.position.z / dwek::model::CELL_SIZE) + 0.5f) * dwek::model::CELL_SIZE;
+                EXPECT_GE(std::fabs(e.position.x - cx) - half->second, 3.5f) << "cell type " << (here >> 8);
+                EXPECT_GE(std::fabs(e.position.z - cz) - half->second, 3.5f) << "cell type " << (here >> 8);
+            }
+        }
+    }
+    EXPECT_GT(props, SEEDS * 20);
+    EXPECT_GT(special, 0u) << "some props share a cell with a door or console";
+}

@@ -15,7 +15,6 @@
 #include "tests/support/TempDir.h"
 #include "vc/flow/Gui.h"
 #include "vc/hud/FontFixed.h"
-#include "vc/hud/SoundTypingStandIn.h"
 #include "vc/render/GuiEffect.h"
 
 namespace {
@@ -199,10 +198,8 @@ TEST(FontRender, DrawsTheGlyphsThenTheGlowAndEmptiesBoth) {
         gui.text(0, 0, -50, "XY", 1, 0xFFFFFFFFu);
         dxut::Device record{nullptr, device};
         device->clearRecord();
-        const int calls = dwek::vc::standin::locSoundTyping.myCalls;
+        EXPECT_TRUE(font.myTyping);
         gui.render(effect, record);
-        EXPECT_EQ(dwek::vc::standin::locSoundTyping.myCalls, calls + 1);
-        EXPECT_TRUE(dwek::vc::standin::locSoundTyping.myLastTyping);
         EXPECT_FALSE(font.myTyping);
 
         ASSERT_EQ(device->draws().size(), 2u);
@@ -232,7 +229,7 @@ TEST(FontRender, DrawsTheGlyphsThenTheGlowAndEmptiesBoth) {
         // The next frame without text: two empty draws, typing off.
         device->clearRecord();
         gui.render(effect, record);
-        EXPECT_FALSE(dwek::vc::standin::locSoundTyping.myLastTyping);
+        EXPECT_FALSE(font.myTyping);
         ASSERT_EQ(device->draws().size(), 2u);
         EXPECT_EQ(device->draws()[1].myPrimitives, 0u);
     }

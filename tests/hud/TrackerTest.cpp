@@ -186,24 +186,6 @@ TEST(TrackerColoursTest, DimAndDoneShades) {
 
 using HudQueries = TrackerTest;
 
-TEST_F(HudQueries, NearestCorePrefersDataCoresAndLowerCellsOnTies) {
-    const std::uint32_t row = 16 * model::GRID_SIZE;
-    addCore(row + 17, model::Core::T_COOLANT);
-    addCore(row + 26, model::Core::T_DATA);
-    addCore(row + 6, model::Core::T_DATA);
-    addCore(row + 15, model::Core::T_SENTRY);
-    NearestCore nearest;
-    findNearestCore(nearest, hero().myPosition, false);
-    ASSERT_NE(nearest.core, nullptr);
-    // Two data cores ten cells either way: the lower cell wins.
-    EXPECT_EQ(nearest.core->myCell, row + 6);
-    findNearestCore(nearest, hero().myPosition, true);
-    EXPECT_EQ(nearest.core->myCell, row + 15);
-    model::CORES.clear();
-    findNearestCore(nearest, hero().myPosition, true);
-    EXPECT_EQ(nearest.core, nullptr);
-}
-
 TEST_F(HudQueries, DoorPanelsShowTheDoorStateAndTheLockedAirlock) {
     const std::uint32_t row = 16 * model::GRID_SIZE;
     model::Door* broken = model::Door::create(row + 18, false, false);

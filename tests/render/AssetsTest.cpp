@@ -104,6 +104,11 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
         myFiles.myFiles[fx] = rendertest::effectSource(fx);
     }
     myFiles.myFiles["ac.fx"] = rendertest::effectSource("ac.fx");
+    const char* const trackerTextures[] = {"tracker",         "map_square",     "map_door_open", "map_door_cycle",
+                                           "map_door_closed", "map_door_error", "map_blip"};
+    for (const char* t : trackerTextures) {
+        myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
+    }
     for (const char* t : {"hudicons", "hudicons_add"}) {
         myFiles.myFiles[std::string(t) + ".png"] = gfxtest::pngFile(4, 4, 0x40);
     }
@@ -133,7 +138,13 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
                                      "myScreenEffect/myQuad",
                                      "myACEffect",
                                      "myGuiEffect",
-                                     "myTrackerRenderer2",
+                                     "myTrackerRenderer2/myBase",
+                                     "myTrackerRenderer2/mySquare",
+                                     "myTrackerRenderer2/myDoorOpen",
+                                     "myTrackerRenderer2/myDoorCycle",
+                                     "myTrackerRenderer2/myDoorClosed",
+                                     "myTrackerRenderer2/myDoorError",
+                                     "myTrackerRenderer2/myBlip",
                                      "myHudIcons",
                                      "myHudIcons/myBase",
                                      "myHudIcons/myAdd",
@@ -154,6 +165,9 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     wanted.push_back("screen.fx");
     wanted.push_back("ac.fx");
     wanted.push_back("gui.fx");
+    for (const char* t : trackerTextures) {
+        wanted.push_back(std::string(t) + ".png");
+    }
     wanted.push_back("hudicons.png");
     wanted.push_back("hudicons_add.png");
     EXPECT_EQ(myFiles.myOpens, wanted);
@@ -169,9 +183,7 @@ TEST_F(AssetsTest, TheFirstDeviceCreationCreatesEveryMemberInMemberOrder) {
     EXPECT_NE(assets.myGuiEffect.myEffect, nullptr);
     EXPECT_NE(assets.myHudIcons.myAdd.myTexture, nullptr);
     EXPECT_NE(assets.myHudIcons.myDeclaration, nullptr);
-    for (const dwek::vc::StandIn* s : {&assets.myTrackerRenderer2}) {
-        EXPECT_EQ(s->myCreations, 1) << s->myClass;
-    }
+    EXPECT_NE(assets.myTrackerRenderer2.myBlip.myTexture.myTexture, nullptr);
 }
 
 TEST_F(AssetsTest, LoadReadsTheTablesAndTheBeastMeshInOrder) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/XorShift128.h"
+#include "tools/common/Paint.h"
 #include "zolde/world/Material.h"
 #include "zolde/world/World.h"
 
@@ -31,10 +32,10 @@ const float SLAB = 4.0f;
 const std::vector<MaterialDef> locMaterials = {
     {"default", "textures/nodraw", nullptr, nullptr},
     {"nodraw", "textures/nodraw", nullptr, nullptr},
-    {"floor", "textures/floor_plate", nullptr, nullptr},
+    {"floor", "textures/floor_plate", nullptr, "textures/floor_plate_local"},
     {"floor_grate", "textures/floor_grate", nullptr, nullptr},
     {"ceiling", "textures/ceiling_panel", nullptr, nullptr},
-    {"wall", "textures/wall_blue", nullptr, nullptr},
+    {"wall", "textures/wall_blue", nullptr, "textures/wall_blue_local"},
     {"wall_ribbed", "textures/wall_ribbed", nullptr, nullptr},
     {"lamp", "textures/lamp", "textures/lamp_emit", nullptr},
     {"equipment", "textures/equipment", nullptr, nullptr},
@@ -44,9 +45,9 @@ const std::vector<MaterialDef> locMaterials = {
     {"reactor", "textures/reactor", "textures/reactor_emit", nullptr},
     {"shield", "textures/shield", nullptr, nullptr},
     {"door_frame", "textures/door_frame", nullptr, nullptr},
-    {"door", "textures/door", nullptr, nullptr},
+    {"door", "textures/door", nullptr, "textures/door_local"},
     {"airlock_door", "textures/airlock_door", nullptr, nullptr},
-    {"console_body", "textures/console_body", nullptr, nullptr},
+    {"console_body", "textures/console_body", nullptr, "textures/console_body_local"},
     {"console_data", "textures/console", "textures/console_data_emit", nullptr},
     {"console_coolant", "textures/console", "textures/console_coolant_emit", nullptr},
     {"console_sentry", "textures/console", "textures/console_sentry_emit", nullptr},
@@ -114,6 +115,58 @@ std::function<Rgb(int, int, core::XorShift128&)> locGlow(Rgb centre, int size) {
         float k = d < 0.1f ? 0.0f : std::min(1.0f, 0.35f + d);
         return Rgb{int(float(centre.r) * k), int(float(centre.g) * k), int(float(centre.b) * k)};
     };
+}
+
+// The plated materials that have a normal map: their plate size.
+struct Plated {
+    const char* name;
+    int plate;
+};
+const Plated locPlated[] = {
+    {"textures/floor_plate", 32},
+    {"textures/wall_blue", 64},
+    {"textures/door", 64},
+    {"textures/console_body", 32},
+};
+
+// Rivets near the corners of every plate of the plated textures, shaded into
+// their albedo, and beside each its tangent-space normal map ("<name>_local")
+// of the same size: raised plates, sunken seams and domed rivets.
+void locAddRivetsAndNormals(std::vector<Image>& images) {
+    namespace paint = dwek::tools::paint;
+    const size_t count = images.size();
+    for (size_t i = 0; i < count; ++i) {
+        for (const Plated& p : locPlated) {
+            if (images[i].name != p.name)
+                continue;
+            const int w = int(images[i].width), h = int(images[i].height);
+            paint::Canvas relief(w, h);
+            const paint::Box all{0, 0, w, h};
+            relief.each(all, [&](int x, int y) { relief.colour(x, y) = paint::Rgb{1, 1, 1}; });
+            paint::panels(relief, all, p.plate, p.plate, 5, 0.0f);
+            paint::rivets(relief, all, p.plate, p.plate, p.plate / 8 + 1, float(p.plate) / 16.0f + 0.5f);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* px = &images[i].rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+                    const paint::Rgb k = relief.colour(x, y);
+                    px[0] = locClamp(int(std::lround(float(px[0]) * k.r)));
+                    px[1] = locClamp(int(std::lround(float(px[1]) * k.g)));
+                    px[2] = locClamp(int(std::lround(float(px[2]) * k.b)));
+                }
+            }
+            Image normals;
+            normals.name = std::string(p.name) + "_local";
+            normals.width = images[i].width;
+            normals.height = images[i].height;
+            const std::vector<uint8_t> rgba = relief.normalMap(2.0f);
+            normals.rgb.resize(size_t(w) * size_t(h) * 3);
+            for (size_t t = 0; t < size_t(w) * size_t(h); ++t) {
+                for (int c = 0; c < 3; ++c)
+                    normals.rgb[t * 3 + size_t(c)] = rgba[t * 4 + size_t(c)];
+            }
+            images.push_back(normals);
+        }
+    }
 }
 
 // ---- brushes ----------------------------------------------------------------
@@ -210,6 +263,19 @@ void locCeilingLamp(Builder& b) {
         b.face(lamp, side, "wall");
 }
 
+// A prop standing on the floor at (x, z) of part space, turned to face the
+// point (tx, tz): an entity brush naming the model, linked to an aim point,
+// so that the prop turns with its tile. Any cell may hold a door or a core
+// console, which stand about its centre line, so props keep to within 18
+// part units (4.5 in the level) of the tile's corner point.
+void locProp(Builder& b, const char* model, float x, float z, float tx, float tz) {
+    Brush* prop = b.box(locVec(x - 1.0f, -1.0f, z - 1.0f), locVec(x + 1.0f, 1.0f, z + 1.0f));
+    b.myWorld.setFunc(prop->myId, model);
+    Brush* target = b.box(locVec(tx - 1.0f, -1.0f, tz - 1.0f), locVec(tx + 1.0f, 1.0f, tz + 1.0f));
+    b.myWorld.setFunc(target->myId, "func_target");
+    b.myWorld.toggleLink(prop, target);
+}
+
 const TileLook locBlue = {"wall", "floor", "ceiling"};
 const TileLook locBlueRibbed = {"wall_ribbed", "floor_grate", "ceiling"};
 const TileLook locEquipment = {"equipment", "floor", "ceiling"};
@@ -226,13 +292,16 @@ void locBlueLibrary(Builder& b) {
 
     b.variant("corner");
     locTile(b, 0x2, locBlue);
+    locProp(b, "terminal", -7.0f, -9.0f, -30.0f, -9.0f);
     b.variant("corner");
     locTile(b, 0x2, locBlueRibbed);
 
     b.variant("side");
     locTile(b, 0x3, locBlue);
+    locProp(b, "crate", -9.0f, 9.0f, -9.0f, 30.0f);
     b.variant("side");
     locTile(b, 0x3, locBlue);
+    locProp(b, "barrel", 12.0f, 7.0f, 12.0f, 30.0f);
     {
         // A wall lamp on the wall face z = 0, facing the open half.
         Brush* lamp = b.box(locVec(-6.0f, 40.0f, 0.0f), locVec(6.0f, 46.0f, 2.0f));
@@ -240,9 +309,11 @@ void locBlueLibrary(Builder& b) {
     }
     b.variant("side");
     locTile(b, 0x3, locBlueRibbed);
+    locProp(b, "pipes", 0.0f, 5.0f, 0.0f, 30.0f);
 
     b.variant("invcorner");
     locTile(b, 0xB, locBlue);
+    locProp(b, "barrel", -7.0f, 7.0f, -7.0f, 30.0f);
     b.variant("invcorner");
     locTile(b, 0xB, locBlueRibbed);
 
@@ -282,8 +353,11 @@ void locBlueLibrary(Builder& b) {
 void locEquipmentLibrary(Builder& b) {
     b.variant("corner");
     locTile(b, 0x2, locEquipment);
+    locProp(b, "canisters", 8.0f, 5.0f, 8.0f, 30.0f);
     b.variant("side");
     locTile(b, 0x3, locEquipment);
+    locProp(b, "crate", -9.0f, 9.0f, -9.0f, 30.0f);
+    locProp(b, "barrel", 8.0f, 7.0f, 8.0f, 30.0f);
     b.variant("side");
     locTile(b, 0x3, locEquipment);
     {
@@ -455,6 +529,7 @@ std::vector<Image> textures() {
     images.push_back(locImage("textures/console_data_emit", S, locGlow({60, 140, 220}, S)));
     images.push_back(locImage("textures/console_coolant_emit", S, locGlow({220, 120, 40}, S)));
     images.push_back(locImage("textures/console_sentry_emit", S, locGlow({200, 40, 40}, S)));
+    locAddRivetsAndNormals(images);
     return images;
 }
 

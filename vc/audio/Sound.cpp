@@ -10,9 +10,9 @@
 #include "sound/Bank.h"
 #include "sound/System.h"
 #include "sound/Voice.h"
-#include "vc/audio/NearestCoreStandIn.h"
 #include "vc/audio/SoundSlots.h"
 #include "vc/flow/Settings.h"
+#include "vc/hud/Util.h"
 #include "vc/render/View.h"
 #include "vc/world/PresentationRandom.h"
 

@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/Vec3f.h"
 #include "dxut/ResourceName.h"
-#include "vc/hud/SoundTypingStandIn.h"
+#include "vc/audio/Sound.h"
 #include "vc/render/GuiEffect.h"
 
 namespace dwek::vc {
@@ -129,7 +129,10 @@ void FontFixed::_addGlyph(float top, float x, int glyph, float bottom, float z, 
 
 void FontFixed::render(const D3DXMATRIX& view, const D3DXMATRIX& projection, Sound* sound, GuiEffect& effect,
                        dxut::Device& device) {
-    standin::soundTyping(sound, myTyping);
+    // The typing loop plays while text is still being revealed.
+    if (sound) {
+        sound->typing(myTyping);
+    }
     myTyping = false;
     effect.render(view, projection, myAlphaTexture, "TECH_ALPHA", myAlphaBatch, myDeclaration, device);
     myAlphaBatch.clear();

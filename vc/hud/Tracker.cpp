@@ -157,10 +157,10 @@ void _trackPaths(const Scope& s) {
         if (model::Core::count(model::Core::T_COOLANT).active != 0) {
             NearestCore nearest;
             findNearestCore(nearest, s.hero.myPosition, false);
-            if (nearest.core) {
-                target = nearest.core->myCell;
-                colour = TRACKER_COLOURS[nearest.core->myKind].active;
-                handedOver = nearest.core->myKind == model::Core::T_COOLANT;
+            if (nearest.myCore) {
+                target = nearest.myCore->myCell;
+                colour = TRACKER_COLOURS[nearest.myCore->myKind].active;
+                handedOver = nearest.myCore->myKind == model::Core::T_COOLANT;
             }
         }
         if (handedOver) {

@@ -83,7 +83,7 @@ void findNearestCore(NearestCore& out, const core::Vec3f& position, bool anyKind
         }
         const float d = (core->myPosition - position).length();
         if (anyKind) {
-            if (d < out.distance) {
+            if (d < out.myDistance) {
                 out = {core.get(), d};
             }
             continue;
@@ -91,11 +91,11 @@ void findNearestCore(NearestCore& out, const core::Vec3f& position, bool anyKind
         if (core->myKind == model::Core::T_SENTRY) {
             continue;
         }
-        if (!out.core) {
+        if (!out.myCore) {
             out = {core.get(), d};
-        } else if (core->myKind == model::Core::T_DATA && out.core->myKind == model::Core::T_COOLANT) {
+        } else if (core->myKind == model::Core::T_DATA && out.myCore->myKind == model::Core::T_COOLANT) {
             out = {core.get(), d};
-        } else if (core->myKind == out.core->myKind && d < out.distance) {
+        } else if (core->myKind == out.myCore->myKind && d < out.myDistance) {
             out = {core.get(), d};
         }
     }

@@ -32,8 +32,9 @@ extern const char* const UPGRADE_NAMES[UPGRADE_BITS];
 extern constant::Float ANNOUNCE_INSTALLATION_TIME;
 
 struct NearestCore {
-    const model::Core* core = nullptr;
-    float distance = FLT_MAX;
+    // Null when no core is active.
+    const model::Core* myCore = nullptr;
+    float myDistance = FLT_MAX;
 };
 
 // printf into a 64-character buffer, cut to fit.

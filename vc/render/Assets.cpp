@@ -38,7 +38,7 @@ Assets::Assets(const char name[256], const Settings& settings)
       myScreenEffect(dxut::ResourceName(name, "myScreenEffect").myText),
       myACEffect(dxut::ResourceName(name, "myACEffect").myText, settings.has(Settings::HIGH_LIGHTING)),
       myGuiEffect(dxut::ResourceName(name, "myGuiEffect").myText),
-      myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText, "dwek::vc::TrackerRenderer2"),
+      myTrackerRenderer2(dxut::ResourceName(name, "myTrackerRenderer2").myText),
       myHudIcons(dxut::ResourceName(name, "myHudIcons").myText) {}
 
 void Assets::load(const char* name, HWND window, IDirect3DDevice9* device) {

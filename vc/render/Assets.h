@@ -12,6 +12,7 @@
 #include "vc/audio/Sound.h"
 #include "vc/hud/FontFixed.h"
 #include "vc/hud/HudIcons.h"
+#include "vc/hud/Tracker.h"
 #include "vc/render/ACEffect.h"
 #include "vc/render/DoorControlTextures.h"
 #include "vc/render/GuiEffect.h"
@@ -20,7 +21,6 @@
 #include "vc/render/QuadBatch.h"
 #include "vc/render/ScreenEffect.h"
 #include "vc/render/SentryModel.h"
-#include "vc/render/StandIn.h"
 #include "vc/render/TexturePool.h"
 
 namespace dwek::vc {
@@ -66,7 +66,7 @@ public:
     GuiEffect myGuiEffect;
     ModelPool myModelPool;
     TexturePool myTexturePool;
-    StandIn myTrackerRenderer2;
+    TrackerRenderer2 myTrackerRenderer2;
     HudIcons myHudIcons;
 
 private:

@@ -5,6 +5,7 @@
 #include "dxut/ResourceName.h"
 #include "model/State.h"
 #include "shell/Shell.h"
+#include "vc/render/Soil.h"
 #include "vc/world/IWorld.h"
 
 namespace dwek::vc {
@@ -37,9 +38,13 @@ View::View(const char name[256], const model::State* state)
       myBakeLite(dxut::ResourceName(name, "myBakeLite").myText),
       myAmbientCube(dxut::ResourceName(name, "myAmbientCube").myText),
       myRenderTarget(dxut::ResourceName(name, "myRenderTarget").myText),
-      myGui(dxut::ResourceName(name, "myGui").myText, "dwek::vc::Gui"),
+      myGui(&myAssets.myFont, myTimeStep, myFrame, &myAssets.mySound),
       myAssets(dxut::ResourceName(name, "myAssets").myText, mySettings),
-      myMusic(1.0f, false) {}
+      myMusic(1.0f, false) {
+    // The mission's blood decal kit joins the device resources before the
+    // first device exists.
+    soil::initKit();
+}
 
 View::~View() {
     delete myWorld;

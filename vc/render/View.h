@@ -15,12 +15,12 @@
 #include "dxut/vf/prelit3.h"
 #include "platform/d3d9/D3D9.h"
 #include "sound/Channel.h"
+#include "vc/flow/Gui.h"
 #include "vc/flow/Settings.h"
 #include "vc/render/AmbientCube.h"
 #include "vc/render/Assets.h"
 #include "vc/render/BakeLite.h"
 #include "vc/render/MeshKit.h"
-#include "vc/render/StandIn.h"
 #include "vc/render/XSoftMesh.h"
 
 namespace dwek::model {
@@ -71,8 +71,9 @@ public:
     BakeLite myBakeLite;
     AmbientCube myAmbientCube;
     dxut::RenderTarget myRenderTarget;
-    // Holds the GUI's place until the GUI itself is in.
-    StandIn myGui;
+    // Reads the frame counter below as its clock, and the asset set's font
+    // and sound object.
+    Gui myGui;
     Assets myAssets;
     float myTimeStep = 1.0f / 60.0f;
     // Counts frame moves; GUI time is myFrame * myTimeStep.

@@ -1,7 +1,7 @@
 // The nearest active core to a point, with and without every kind allowed.
 
 #include "model/Core.h"
-#include "vc/audio/NearestCoreStandIn.h"
+#include "vc/hud/Util.h"
 
 #include <gtest/gtest.h>
 
