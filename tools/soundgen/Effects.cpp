@@ -131,11 +131,11 @@ Samples sum(std::initializer_list<std::pair<const Samples*, double>> parts) {
 }
 
 // Normalises a one-shot, cuts its tail where it has died away below
-// -50 dB of its peak, and fades both ends against clicks.
+// -40 dB of its peak, and fades both ends against clicks.
 Samples finish(Samples s, double peak = 0.89) {
     normalise(s, 1.0);
     std::size_t end = s.size();
-    while (end > 0 && std::fabs(s[end - 1]) < 0.003f) {
+    while (end > 0 && std::fabs(s[end - 1]) < 0.01f) {
         --end;
     }
     s.resize(std::min(s.size(), end + frames(0.01)));

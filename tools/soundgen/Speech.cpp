@@ -269,7 +269,7 @@ Samples publicAddress(Samples voice) {
     mixInto(voice, echo, frames(0.16), 0.18);
     normalise(voice, 1.0);
     std::size_t end = voice.size();
-    while (end > 0 && std::fabs(voice[end - 1]) < 0.003f) {
+    while (end > 0 && std::fabs(voice[end - 1]) < 0.01f) {
         --end;
     }
     voice.resize(std::min(voice.size(), end + frames(0.01)));
