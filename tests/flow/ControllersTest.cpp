@@ -28,6 +28,7 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Input.h"
 #include "support/TempDir.h"
+#include "tests/flow/QuietEvents.h"
 #include "tests/gui/GuiTextRecorder.h"
 #include "tests/render/RecordingRenderer.h"
 #include "vc/flow/DyingController.h"
@@ -55,39 +56,17 @@ namespace {
 constexpr float HALF_PI = 1.5707964f;
 
 // What the Model would be told.
-class RecordingModel : public model::IEventTarget {
+class RecordingModel : public flowtest::QuietEvents {
 public:
     struct Input {
         std::uint16_t bits;
         float pitch;
         float yaw;
     };
-    void onCellClassChanged(uint32_t, int) override {}
     void onHeroInput(model::Hero*, uint16_t bits, float pitch, float yaw) override {
         myInputs.push_back({bits, pitch, yaw});
     }
-    void onScare(model::IShooter*, model::BeastBase*) override {}
-    void onMissionEnd(int) override {}
-    void onHeroFired(model::IShooter*, const core::Vec3f&, const core::Vec3f&) override {}
-    void onSentryFired(model::IShooter*, const core::Vec3f&, const core::Vec3f&) override {}
-    void onBeastHit(const model::LazorHit&, model::BeastBase*) override {}
-    void onLazorHitWorld(model::Lazor*, const model::RayHit&) override {}
-    void onBeastKilled(model::IShooter*, const core::Vec3f&, model::BeastBase*) override {}
-    void onMissionStart(uint32_t, const model::Mission*, model::Character*) override {}
     void onMissionAbort() override { ++myAborts; }
-    void onCoreZoneEntered(model::Hero*) override {}
-    void onCoreZoneLeft(model::Hero*) override {}
-    void onDownloadStarted(model::Hero*, model::Core*) override {}
-    void onDownloadFinished(model::Hero*, model::Core*) override {}
-    void onDoorToggled(uint32_t) override {}
-    void onDoorStopped(model::Door*) override {}
-    void onBreach(uint32_t) override {}
-    void onHeartbeat(model::Hero*) override {}
-    void onDoorDamaged(model::Door*) override {}
-    void onInfravisionToggled(model::Hero*) override {}
-    void onHeroFlopped(model::Hero*) override {}
-    void onCharactersLost() override {}
-    void onShieldsOpened() override {}
 
     std::vector<Input> myInputs;
     int myAborts = 0;
