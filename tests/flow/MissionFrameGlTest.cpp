@@ -29,9 +29,11 @@
 #include "qaf/Factory.h"
 #include "tests/flow/QuietEvents.h"
 #include "tests/gfx/GfxFixture.h"
+#include "vc/flow/DyingController.h"
 #include "vc/hud/MissionLog.h"
 #include "vc/render/Gib.h"
 #include "vc/render/LocalSim.h"
+#include "vc/render/Smoke.h"
 #include "vc/render/View.h"
 #include "vc/world/IWorld.h"
 #include "vc/world/PresentationRandom.h"
@@ -186,6 +188,73 @@ TEST(MissionFrame, TheControllerDrawsTheShipTheHelmetAndTheTracker) {
         }
         EXPECT_GT(inside, 500) << outside;
         EXPECT_LT(outside, inside / 10) << inside;
+
+        // The helmet pass under the options: the mission draws the weapon
+        // with any of the three on, the dying hero only helmet and visor.
+        dwek::vc::DyingController dying(view.get(), &localSim, &log);
+        const auto draw = [&](const dwek::vc::FramePass& pass) {
+            dwek::vc::locRandom.seed(99);
+            controller->update(*model, frame);
+            EXPECT_EQ(dwek::vc::composeFrame(*view, tint, scene, pass, overlay, frame), S_OK);
+            std::vector<std::uint8_t> out;
+            int pw = 0;
+            int ph = 0;
+            EXPECT_TRUE(device->readBackBuffer(out, pw, ph));
+            return out;
+        };
+        // Pixels that changed: in the weapon's place and along the helmet's
+        // top edge.
+        struct Change {
+            int weapon;
+            int rim;
+        };
+        const auto changes = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+            Change c{0, 0};
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t i = 4 * (static_cast<std::size_t>(y) * w + x);
+                    const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+                    if (d <= 30) {
+                        continue;
+                    }
+                    if (x > 400 && x < 560 && y > 260 && y < 360) {
+                        ++c.weapon;
+                    }
+                    if (y < 40 && x > 200 && x < 440) {
+                        ++c.rim;
+                    }
+                }
+            }
+            return c;
+        };
+        const dwek::vc::FramePass missionHud = [&](dxut::Device& d) { controller->_renderHudScene(d); };
+        const dwek::vc::FramePass dyingHud = [&](dxut::Device& d) { dying.renderHudScene(d); };
+        struct Case {
+            std::uint32_t options;
+            bool dyingPass;
+            bool weapon;
+            bool helmet;
+        };
+        const Case cases[] = {
+            {0x000, false, false, false}, {0x080, false, true, false}, {0x180, false, true, true},
+            {0x100, false, false, true},  {0x080, true, false, false}, {0x100, true, false, true},
+            {0x180, true, false, true},
+        };
+        // Smoke moves on every running frame; without it two draws of the
+        // scene are the same.
+        dwek::vc::Smoke::deleteAll();
+        const std::uint32_t options = view->mySettings.myFlags & ~0x380u;
+        for (const Case& c : cases) {
+            view->mySettings.myFlags = options | c.options;
+            const std::vector<std::uint8_t> bare = draw({});
+            const Change seen = changes(bare, draw(c.dyingPass ? dyingHud : missionHud));
+            SCOPED_TRACE(testing::Message() << std::hex << c.options << (c.dyingPass ? " dying" : " mission")
+                                            << std::dec << " weapon " << seen.weapon << " rim " << seen.rim);
+            EXPECT_EQ(seen.weapon > 1000, c.weapon);
+            EXPECT_EQ(seen.weapon == 0, !c.weapon);
+            EXPECT_EQ(seen.rim > 300, c.helmet);
+            EXPECT_EQ(seen.rim == 0, !c.helmet);
+        }
 
         controller->endMission();
         EXPECT_EQ(view->myWorld, nullptr);
