@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -248,6 +249,10 @@ TEST(MissionFrame, TheControllerDrawsTheShipTheHelmetAndTheTracker) {
             view->mySettings.myFlags = options | c.options;
             const std::vector<std::uint8_t> bare = draw({});
             const Change seen = changes(bare, draw(c.dyingPass ? dyingHud : missionHud));
+            char name[64];
+            std::snprintf(name, sizeof name, "/tests/flow/helmet_%03x_%s.png", c.options,
+                          c.dyingPass ? "dying" : "mission");
+            EXPECT_TRUE(device->saveBackBufferPng((std::string(DWEK_BINARY_DIR) + name).c_str()));
             SCOPED_TRACE(testing::Message() << std::hex << c.options << (c.dyingPass ? " dying" : " mission")
                                             << std::dec << " weapon " << seen.weapon << " rim " << seen.rim);
             EXPECT_EQ(seen.weapon > 1000, c.weapon);
