@@ -24,6 +24,7 @@
 #include "model/Crawlers.h"
 #include "model/Door.h"
 #include "model/Grid.h"
+#include "model/Hero.h"
 #include "model/Model.h"
 #include "platform/win/Input.h"
 #include "playerfiles/UserFolder.h"
@@ -33,6 +34,7 @@
 #include "vc/flow/DyingController.h"
 #include "vc/hud/MissionLog.h"
 #include "vc/render/Gib.h"
+#include "vc/render/IRRenderer.h"
 #include "vc/render/LocalSim.h"
 #include "vc/render/Smoke.h"
 #include "vc/render/View.h"
@@ -260,6 +262,28 @@ TEST(MissionFrame, TheControllerDrawsTheShipTheHelmetAndTheTracker) {
             EXPECT_EQ(seen.rim > 300, c.helmet);
             EXPECT_EQ(seen.rim == 0, !c.helmet);
         }
+
+        // A dying frame: the caught marine's view from the floor, in the
+        // normal look although infravision is on, with the helmet only.
+        view->mySettings.myFlags |= 0x380u;
+        dwek::model::Hero& marine = state.myHeroes[0];
+        marine.myFlops = 1;
+        marine.myFlags |= dwek::model::Hero::FLAG_INFRAVISION;
+        character.myInstalledBits |= dwek::vc::IRRenderer::INFRAVISION_UPGRADES;
+        dying.update(*model, frame);
+        const dwek::vc::FramePass dyingScene = [&](dxut::Device& d) { dying.render(d); };
+        EXPECT_EQ(dwek::vc::composeFrame(*view, tint, dyingScene, dyingHud, overlay, frame), S_OK);
+        EXPECT_EQ(device->glErrors(), 0);
+        EXPECT_TRUE(device->saveBackBufferPng((std::string(DWEK_BINARY_DIR) + "/tests/flow/dying_frame.png").c_str()));
+        std::vector<std::uint8_t> dyingPicture;
+        ASSERT_TRUE(device->readBackBuffer(dyingPicture, w, h));
+        // The normal look keeps the level's colours: not the heat view's one
+        // cold hue over everything.
+        int dyingLit = 0;
+        for (std::size_t i = 0; i + 3 < dyingPicture.size(); i += 4) {
+            dyingLit += dyingPicture[i] + dyingPicture[i + 1] + dyingPicture[i + 2] > 60;
+        }
+        EXPECT_GT(dyingLit, w * h / 10);
 
         controller->endMission();
         EXPECT_EQ(view->myWorld, nullptr);
