@@ -31,6 +31,7 @@
 #include "platform/record/RecordingDevice.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Input.h"
+#include "platform/win/ScriptedInput.h"
 #include "support/TempDir.h"
 #include "tests/flow/QuietEvents.h"
 #include "tests/gui/GuiTextRecorder.h"
@@ -373,6 +374,32 @@ TEST_F(ControllerTest, InputBitsAreSentWhileTheirKeysAreHeld) {
     release('W');
     myController->update(myModel, myDevice);
     EXPECT_EQ(myModel.myInputs.back().bits, 0);
+}
+
+TEST_F(ControllerTest, ScriptedKeysReachTheHeroThroughTheInputPoll) {
+    // Walk and fire, then tap Escape: a tap within one frame is seen down
+    // at that poll and released at the next, which opens the menu.
+    platform::ScriptedInput script;
+    const POINT centre{512, 384};
+    script.add({{'W'}, {}, centre});
+    script.add({{'W', VK_LBUTTON}, {}, centre});
+    script.add({{'2'}, {VK_ESCAPE}, centre});
+    script.add({{}, {}, centre});
+    script.add({{}, {}, centre});
+    std::vector<std::uint32_t> pauses;
+    while (script.apply()) {
+        win32::pollInput(nullptr);
+        myController->update(myModel, myDevice);
+        pauses.push_back(myController->myPause);
+    }
+    EXPECT_EQ(pauses, (std::vector<std::uint32_t>{0, 0, 0, 1, 1}));
+    std::vector<std::uint16_t> bits;
+    for (const RecordingModel::Input& input : myModel.myInputs) {
+        bits.push_back(input.bits);
+    }
+    // The frame that opens the menu still sends its input; none follows.
+    EXPECT_EQ(bits, (std::vector<std::uint16_t>{0x1, 0x11, 0x100, 0}));
+    win32::pollInput(nullptr);
 }
 
 TEST_F(ControllerTest, MouseTurnsTheViewByTheSpeedSliderPerPixel) {
