@@ -10,6 +10,7 @@
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 
@@ -33,15 +34,7 @@ protected:
         myWindow = platform::Window::create(platform::Window::MAIN, "gfx", platform::Window::POSITION_DEFAULT,
                                             platform::Window::POSITION_DEFAULT, WIDTH, HEIGHT, nullptr);
         ASSERT_NE(myWindow, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = WIDTH;
-        params.BackBufferHeight = HEIGHT;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = platform::windowedParameters(myWindow->handle(), WIDTH, HEIGHT);
         IDirect3DDevice9* device = nullptr;
         ASSERT_EQ(myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                       &params, &device),

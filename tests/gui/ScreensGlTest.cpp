@@ -17,6 +17,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlDevice.h"
 #include "platform/d3d9/PngWriter.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "playerfiles/UserFolder.h"
@@ -63,15 +64,8 @@ public:
         if (!myD3D || !myWindow) {
             return;
         }
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = static_cast<UINT>(width);
-        params.BackBufferHeight = static_cast<UINT>(height);
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params =
+            platform::windowedParameters(myWindow->handle(), static_cast<UINT>(width), static_cast<UINT>(height));
         IDirect3DDevice9* device = nullptr;
         if (myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                 &device) != S_OK) {

@@ -173,6 +173,8 @@ TEST_F(WorldTextTest, EveryDoorButTheAirlockIsLabelledReadableFromBothSides) {
     const std::vector<Glyph> glyphs = decode(myBatch, myFont);
     std::size_t characters = 0;
     std::map<std::string, int> labels;
+    int turnedDoors = 0;
+    int plainDoors = 0;
     // Each label's glyphs, front and back, in order; they lie around the
     // label's point 14 above the cell centre.
     std::size_t at = 0;
@@ -199,11 +201,24 @@ TEST_F(WorldTextTest, EveryDoorButTheAirlockIsLabelledReadableFromBothSides) {
                 EXPECT_NEAR(f.y, b.y, 1e-4f);
             }
         }
+        // Doors of the turned cell class stand their glyphs in a plane of
+        // constant x, the others in one of constant z, 1.55 off the label.
+        const std::uint8_t mask = myState.myGrid.neighbourMask(cell % model::GRID_SIZE, cell / model::GRID_SIZE, 0);
+        const bool turned = model::FLAGS256_CLASSES[mask] == 1;
+        for (const Glyph& g : mine) {
+            for (int j = 0; j < 4; ++j) {
+                const float offset = turned ? g.corners[j].x - p.x : g.corners[j].z - p.z;
+                EXPECT_NEAR(std::fabs(offset), 1.55f, 1e-3f) << text << (turned ? " turned" : "");
+            }
+        }
         at += 2 * text.size();
         characters += text.size();
+        ++(turned ? turnedDoors : plainDoors);
         ++labels[text];
     }
     EXPECT_EQ(at, glyphs.size()) << "no label beyond the ordinary doors'";
+    EXPECT_GT(turnedDoors, 0);
+    EXPECT_GT(plainDoors, 0);
     EXPECT_EQ(drawsBetween(before, locRandom), static_cast<int>(characters));
     for (const auto& [text, n] : labels) {
         EXPECT_EQ(text.find(std::to_string(myState.myGrid.myAirlock->cell())), std::string::npos) << text;
@@ -432,6 +447,27 @@ TEST_F(WorldTextTest, FinishedConsolesShowTheirOwnLines) {
             EXPECT_TRUE(g.argb == 0xFFEE9C00u || g.argb == 0xFF805300u) << std::hex << g.argb;
         }
     }
+}
+
+TEST_F(WorldTextTest, AConsoleFacingNoSideHasNoFrameAndNoText) {
+    const worldtext::ConsoleFrames frames = worldtext::_consoleFrames();
+    model::Core core;
+    core.myCell = 40;
+    core.myPosition = model::cellCenter(40);
+    core.mySide = 5;
+    for (std::uint8_t kind : {model::Core::T_DATA, model::Core::T_COOLANT, model::Core::T_SENTRY}) {
+        core.myKind = kind;
+        const core::XorShift128 before = locRandom;
+        worldtext::renderDataCore(frames, core, myState, myFont, myBatch);
+        worldtext::renderCoolant(frames, core, myState, myFont, myBatch);
+        worldtext::renderSentryConsole(frames, core, myState, myFont, myBatch);
+        EXPECT_EQ(myBatch.numVertices(), 0u);
+        EXPECT_EQ(drawsBetween(before, locRandom), 0);
+    }
+    // The same console facing side 2 is written.
+    core.mySide = 2;
+    worldtext::renderCoolant(frames, core, myState, myFont, myBatch);
+    EXPECT_GT(myBatch.numVertices(), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "dxut/vf/prelit3.h"
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/PngWriter.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/gfx/MemoryFs.h"
 #include "tests/render/EffectFiles.h"
@@ -649,15 +650,7 @@ TEST_F(ACEffectGlTest, SpecReflectsTheEnvironmentAndLocalTurnsTheNormal) {
 TEST_F(ACEffectGlTest, ARoomLitByTheLampAndTheVolumes) {
     constexpr int W = 480;
     constexpr int H = 360;
-    D3DPRESENT_PARAMETERS params = {};
-    params.BackBufferWidth = W;
-    params.BackBufferHeight = H;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.Windowed = TRUE;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.hDeviceWindow = myWindow->handle();
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS params = platform::windowedParameters(myWindow->handle(), W, H);
     ASSERT_EQ(myDevice->Reset(&params), S_OK);
 
     // Textures, 64 x 64, made here so the picture needs no archive.

@@ -16,6 +16,7 @@
 #include "dxut/D3DResource.h"
 #include "dxut/Device.h"
 #include "model/State.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "playerfiles/UserFolder.h"
 #include "support/TempDir.h"
 #include "tests/gfx/GfxFixture.h"
@@ -67,15 +68,7 @@ protected:
 
     // Resizes the back buffer (and the window).
     void resize(UINT width, UINT height) {
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = width;
-        params.BackBufferHeight = height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = platform::windowedParameters(myWindow->handle(), width, height);
         myView->myRenderTarget.onLostDevice();
         ASSERT_EQ(myDevice->Reset(&params), S_OK);
     }

@@ -16,6 +16,7 @@
 #include "fs/FileSystem.h"
 #include "model/CellClasses.h"
 #include "model/Crawlers.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "playerfiles/UserFolder.h"
 #include "qaf/Factory.h"
 #include "tests/gfx/GfxFixture.h"
@@ -41,15 +42,7 @@ TEST(InfravisionLevel, AGeneratedShipInInfravisionKeepsItsDetailInTheColdHue) {
             platform::Window::create(platform::Window::MAIN, "ir", platform::Window::POSITION_DEFAULT,
                                      platform::Window::POSITION_DEFAULT, 640, 480, nullptr);
         ASSERT_NE(window, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = 640;
-        params.BackBufferHeight = 480;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = window->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = platform::windowedParameters(window->handle(), 640, 480);
         IDirect3DDevice9* made = nullptr;
         ASSERT_EQ(
             d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &made),

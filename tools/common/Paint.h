@@ -1,6 +1,5 @@
 #pragma once
-// Procedural painting for the generated textures: an integer hash and value
-// noise (the only randomness, so every run paints the same texels), RGBA
+// Procedural painting for the generated textures over the shared noise: RGBA
 // float layers and the usual metal-work motifs, and tangent-space normal maps
 // from height fields.
 
@@ -9,7 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/common/Noise.h"
+
 namespace dwek::tools::paint {
+
+using noise::clamp01;
+using noise::fbm;
+using noise::hash;
+using noise::smooth;
+// Last: from here on the name is the function.
+using noise::noise;
 
 struct Rgb {
     float r = 0, g = 0, b = 0;
@@ -28,43 +36,6 @@ inline Rgb mix(Rgb a, Rgb b, float t) {
 inline Rgb hex(std::uint32_t c) {
     return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
             static_cast<float>(c & 0xFF) / 255.0f};
-}
-
-inline float clamp01(float v) {
-    return v < 0 ? 0 : v > 1 ? 1 : v;
-}
-inline float smooth(float e0, float e1, float x) {
-    const float t = clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
-}
-
-// In [0, 1).
-inline float hash(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      static_cast<std::uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
-}
-
-inline float noise(float x, float y, float cell, int seed) {
-    const float fx = x / cell, fy = y / cell;
-    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    const float tx = smooth(0, 1, fx - static_cast<float>(ix)), ty = smooth(0, 1, fy - static_cast<float>(iy));
-    const float a = hash(ix, iy, seed), b = hash(ix + 1, iy, seed);
-    const float c = hash(ix, iy + 1, seed), d = hash(ix + 1, iy + 1, seed);
-    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-}
-
-inline float fbm(float x, float y, float cell, int octaves, int seed) {
-    float sum = 0, weight = 0, amplitude = 1;
-    for (int o = 0; o < octaves; ++o) {
-        sum += noise(x, y, cell, seed + o * 101) * amplitude;
-        weight += amplitude;
-        amplitude *= 0.5f;
-        cell *= 0.5f;
-    }
-    return sum / weight;
 }
 
 // A pixel rectangle [x0, x1) x [y0, y1).

@@ -6,24 +6,19 @@
 #include <utility>
 
 #include "tools/common/ImageFile.h"
+#include "tools/common/Noise.h"
 
 namespace texgen {
 namespace {
 
+using dwek::tools::noise::clamp01;
+using dwek::tools::noise::fbm;
+using dwek::tools::noise::hash;
+using dwek::tools::noise::mix;
+using dwek::tools::noise::noise;
+using dwek::tools::noise::smooth;
+
 constexpr float PI = 3.14159265f;
-
-float clamp01(float v) {
-    return std::min(1.0f, std::max(0.0f, v));
-}
-
-float mix(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-
-float smooth(float e0, float e1, float v) {
-    const float t = clamp01((v - e0) / (e1 - e0));
-    return t * t * (3.0f - 2.0f * t);
-}
 
 std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
@@ -39,42 +34,6 @@ Colour lerp(const Colour& x, const Colour& y, float t) {
 
 Colour scaled(const Colour& c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
-}
-
-// An integer hash in [0, 1): the only source of randomness, so every run
-// draws the same texels.
-float hash(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      static_cast<std::uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
-}
-
-// Smooth value noise with a lattice of `cell` texels, wrapping every `period` cells.
-float noise(float x, float y, float cell, int seed, int period = 1 << 20) {
-    const float fx = x / cell;
-    const float fy = y / cell;
-    const int ix = static_cast<int>(std::floor(fx));
-    const int iy = static_cast<int>(std::floor(fy));
-    const float tx = smooth(0, 1, fx - ix);
-    const float ty = smooth(0, 1, fy - iy);
-    auto h = [&](int a, int b) {
-        return hash(((a % period) + period) % period, ((b % period) + period) % period, seed);
-    };
-    return mix(mix(h(ix, iy), h(ix + 1, iy), tx), mix(h(ix, iy + 1), h(ix + 1, iy + 1), tx), ty);
-}
-
-// Fractal noise in [0, 1], `octaves` octaves from a lattice of `cell` texels.
-float fbm(float x, float y, float cell, int octaves, int seed) {
-    float sum = 0, weight = 0, amplitude = 1;
-    for (int o = 0; o < octaves; ++o) {
-        sum += noise(x, y, cell, seed + o * 101) * amplitude;
-        weight += amplitude;
-        amplitude *= 0.5f;
-        cell *= 0.5f;
-    }
-    return sum / weight;
 }
 
 void put(Image& image, int x, int y, const Colour& c) {
@@ -287,7 +246,9 @@ Image environmentMap() {
 // The menu background: light grey plating, so the menu's tint colours it.
 Image idleBackground() {
     Image image(512, 512);
-    metalPanels(image, 0, 0, 512, 512, 128, 64, {0.86f, 0.87f, 0.89f}, 31);
+    // A mid grey: light enough for the menus' tint to show, dark enough for
+    // white text over it to read.
+    metalPanels(image, 0, 0, 512, 512, 128, 64, {0.36f, 0.37f, 0.39f}, 31);
     // A soft vignette and a lit band across the middle.
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -300,12 +261,12 @@ Image idleBackground() {
     for (int y = 448; y < 480; ++y) {
         for (int x = 0; x < 512; ++x) {
             if (((x + y) / 16) % 2 == 0) {
-                blend(image, x, y, {0.55f, 0.56f, 0.58f}, 0.7f);
+                blend(image, x, y, {0.24f, 0.245f, 0.255f}, 0.7f);
             }
         }
     }
     for (int i = 0; i < 6; ++i) {
-        rect(image, 392, 24 + i * 8, 488, 28 + i * 8, {0.25f, 0.26f, 0.28f, 0.8f});
+        rect(image, 392, 24 + i * 8, 488, 28 + i * 8, {0.11f, 0.115f, 0.125f, 0.8f});
     }
     return image;
 }
