@@ -118,7 +118,8 @@ TEST(MissionFrame, TheControllerDrawsTheShipTheHelmetAndTheTracker) {
         controller->startMission(seed, &dwek::model::crawlersHard, frame);
         ASSERT_NE(view->myWorld, nullptr);
 
-        // Out of the airlock and into the ship, firing the last half second.
+        // Out of the airlock and into the ship, then turned round to fire back
+        // along the way in for the last half second.
         dwek::model::State& state = model->myState;
         ASSERT_NE(state.myGrid.myAirlock, nullptr);
         model->onDoorToggled(state.myGrid.myAirlock->cell());
@@ -130,6 +131,10 @@ TEST(MissionFrame, TheControllerDrawsTheShipTheHelmetAndTheTracker) {
             win32::locKeys['W'] = {i<200, i> 0 && i - 1 < 200};
             win32::locKeys[VK_LBUTTON] = {i >= 210, i > 210};
             view->myFrame += 1;
+            if (i == 205) {
+                // Turned round, looking back along the way in.
+                controller->myLook.myOrientation.yaw += 3.1415927f;
+            }
             controller->update(*model, frame);
             ASSERT_TRUE(controller->isRunning());
             state.tick(*model);
