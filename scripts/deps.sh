@@ -5,8 +5,8 @@
 DWEK_PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libstb-dev
-  libfreetype-dev fonts-ocr-a
+  libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libstb-dev zlib1g-dev
+  libfreetype-dev fonts-ocr-a espeak-ng
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 mesa-utils
   clang libclang-rt-dev clang-format
 )

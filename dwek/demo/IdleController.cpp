@@ -20,10 +20,10 @@ IdleController::IdleController(const char name[256], vc::View* view, model::Char
     : vc::IdleController(name, view, character, unused), myClock(calendarSeconds) {}
 
 void IdleController::drawBriefing(model::IEventTarget& model) {
-    if (myGui == nullptr) {
+    if (myView == nullptr) {
         return;
     }
-    vc::Gui& gui = *myGui;
+    vc::Gui& gui = _gui();
     const float r = _row();
     const float y = _briefing();
     if (gui.button(0.5f, 0.0f, y - 2.0f * r, "begin", 1.0f, WHITE, gui.myPressed) != 0) {

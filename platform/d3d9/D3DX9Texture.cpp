@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "platform/d3d9/D3DX9.h"
+#include "platform/d3d9/ImageDecode.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -190,6 +191,15 @@ bool decode(const unsigned char* p, UINT size, std::vector<std::uint32_t>& texel
 }
 
 }  // namespace
+
+namespace platform {
+
+bool decodeImageFile(const void* data, UINT size, std::vector<std::uint32_t>& texels, UINT& width, UINT& height) {
+    bool alpha = false;
+    return data && size != 0 && decode(static_cast<const unsigned char*>(data), size, texels, width, height, alpha);
+}
+
+}  // namespace platform
 
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info) {
     if (!data || size == 0 || !info) {

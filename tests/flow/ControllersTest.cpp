@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,16 +22,21 @@
 #include "model/Grid.h"
 #include "model/Hero.h"
 #include "model/IEventTarget.h"
+#include "model/Lazor.h"
 #include "model/LazorHit.h"
 #include "model/MissionRuntime.h"
 #include "model/RayHit.h"
+#include "model/Seeker.h"
 #include "model/State.h"
 #include "platform/record/RecordingDevice.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Input.h"
+#include "platform/win/ScriptedInput.h"
 #include "support/TempDir.h"
+#include "tests/flow/QuietEvents.h"
 #include "tests/gui/GuiTextRecorder.h"
 #include "tests/render/RecordingRenderer.h"
+#include "vc/charstats/CharacterName.h"
 #include "vc/flow/DyingController.h"
 #include "vc/flow/MissionController.h"
 #include "vc/flow/Settings.h"
@@ -55,39 +62,17 @@ namespace {
 constexpr float HALF_PI = 1.5707964f;
 
 // What the Model would be told.
-class RecordingModel : public model::IEventTarget {
+class RecordingModel : public flowtest::QuietEvents {
 public:
     struct Input {
         std::uint16_t bits;
         float pitch;
         float yaw;
     };
-    void onCellClassChanged(uint32_t, int) override {}
     void onHeroInput(model::Hero*, uint16_t bits, float pitch, float yaw) override {
         myInputs.push_back({bits, pitch, yaw});
     }
-    void onScare(model::IShooter*, model::BeastBase*) override {}
-    void onMissionEnd(int) override {}
-    void onHeroFired(model::IShooter*, const core::Vec3f&, const core::Vec3f&) override {}
-    void onSentryFired(model::IShooter*, const core::Vec3f&, const core::Vec3f&) override {}
-    void onBeastHit(const model::LazorHit&, model::BeastBase*) override {}
-    void onLazorHitWorld(model::Lazor*, const model::RayHit&) override {}
-    void onBeastKilled(model::IShooter*, const core::Vec3f&, model::BeastBase*) override {}
-    void onMissionStart(uint32_t, const model::Mission*, model::Character*) override {}
     void onMissionAbort() override { ++myAborts; }
-    void onCoreZoneEntered(model::Hero*) override {}
-    void onCoreZoneLeft(model::Hero*) override {}
-    void onDownloadStarted(model::Hero*, model::Core*) override {}
-    void onDownloadFinished(model::Hero*, model::Core*) override {}
-    void onDoorToggled(uint32_t) override {}
-    void onDoorStopped(model::Door*) override {}
-    void onBreach(uint32_t) override {}
-    void onHeartbeat(model::Hero*) override {}
-    void onDoorDamaged(model::Door*) override {}
-    void onInfravisionToggled(model::Hero*) override {}
-    void onHeroFlopped(model::Hero*) override {}
-    void onCharactersLost() override {}
-    void onShieldsOpened() override {}
 
     std::vector<Input> myInputs;
     int myAborts = 0;
@@ -116,6 +101,10 @@ public:
             kind = "infravision";
         }
         const Camera& c = *renderer.myCamera;
+        // Two props ahead and one behind the eye, for the cull counts.
+        for (float z : {20.0f, 40.0f, -40.0f}) {
+            c.cullSphere(c.eye() + c.forward() * z, 1.0f);
+        }
         const float fov = 2.0f * std::atan(1.0f / c.projection()._22);
         myDraws.push_back({kind, c.eye(), fov, c.orientation().pitch, c.orientation().yaw});
     }
@@ -387,6 +376,32 @@ TEST_F(ControllerTest, InputBitsAreSentWhileTheirKeysAreHeld) {
     EXPECT_EQ(myModel.myInputs.back().bits, 0);
 }
 
+TEST_F(ControllerTest, ScriptedKeysReachTheHeroThroughTheInputPoll) {
+    // Walk and fire, then tap Escape: a tap within one frame is seen down
+    // at that poll and released at the next, which opens the menu.
+    platform::ScriptedInput script;
+    const POINT centre{512, 384};
+    script.add({{'W'}, {}, centre});
+    script.add({{'W', VK_LBUTTON}, {}, centre});
+    script.add({{'2'}, {VK_ESCAPE}, centre});
+    script.add({{}, {}, centre});
+    script.add({{}, {}, centre});
+    std::vector<std::uint32_t> pauses;
+    while (script.apply()) {
+        win32::pollInput(nullptr);
+        myController->update(myModel, myDevice);
+        pauses.push_back(myController->myPause);
+    }
+    EXPECT_EQ(pauses, (std::vector<std::uint32_t>{0, 0, 0, 1, 1}));
+    std::vector<std::uint16_t> bits;
+    for (const RecordingModel::Input& input : myModel.myInputs) {
+        bits.push_back(input.bits);
+    }
+    // The frame that opens the menu still sends its input; none follows.
+    EXPECT_EQ(bits, (std::vector<std::uint16_t>{0x1, 0x11, 0x100, 0}));
+    win32::pollInput(nullptr);
+}
+
 TEST_F(ControllerTest, MouseTurnsTheViewByTheSpeedSliderPerPixel) {
     for (int speed : {0, 4, 9}) {
         SCOPED_TRACE(speed);
@@ -645,6 +660,172 @@ TEST_F(ControllerTest, TheLocalHerosShotKicksTheView) {
     myController->onHeroFired(&myState.myHeroes[1], myState.myHeroes[1].muzzlePosition(), core::Vec3f{0, 0, 1});
     EXPECT_EQ(myController->myLook.myOrientation.pitch, before.pitch);
     EXPECT_EQ(myController->myLook.myOrientation.yaw, before.yaw);
+}
+
+class HeavyGun : public model::IShooter {
+public:
+    model::WeaponClass weaponClass() const override { return model::T_HEAVY; }
+    uint32_t rollDamage() override { return 1; }
+    core::Vec3f position() const override { return {40.0f, 9.0f, 40.0f}; }
+};
+
+// What one event left in the class-wide effect lists.
+struct Effects {
+    unsigned muzzle = 0;
+    unsigned blood = 0;
+    unsigned gibBlood = 0;
+    unsigned hitSmoke = 0;
+    unsigned sparks = 0;
+    unsigned gibs = 0;
+    unsigned scores = 0;
+    unsigned flashes = 0;
+    bool operator==(const Effects&) const = default;
+};
+
+template <typename T>
+unsigned locCount() {
+    unsigned n = 0;
+    for (T* t = T::head(); t; t = t->next()) {
+        ++n;
+    }
+    return n;
+}
+
+Effects locEffects() {
+    Effects e;
+    for (Smoke* s = Smoke::head(); s; s = s->next()) {
+        e.muzzle += s->myKind == &MissionController::MUZZLE_SMOKE;
+        e.blood += s->myKind == &MissionController::BLOOD;
+        e.gibBlood += s->myKind == &Gib::BLOOD;
+        e.hitSmoke += s->myKind == &MissionController::SMOKE_HIT;
+    }
+    e.sparks = locCount<Spark>();
+    e.gibs = locCount<Gib>();
+    e.scores = locCount<LazorScore>();
+    e.flashes = locCount<LazorHit>();
+    return e;
+}
+
+TEST_F(ControllerTest, EachEventLeavesItsPuffsSparksGibsMarksAndFlashes) {
+    HeavyGun gun;
+    model::Lazor lazor(&gun, gun.position(), core::Vec3f{0.0f, 0.0f, 1.0f});
+    model::RayHit wall;
+    wall.point = {40.0f, 8.0f, 48.0f};
+    wall.normal = {0.0f, 0.0f, -1.0f};
+    wall.hit = true;
+    wall.material = "wall";
+    model::LazorHit shot;
+    shot.myShooter = &gun;
+    shot.myPosition = {88.0f, 6.0f, 96.0f};
+    shot.myVelocity = {0.0f, 0.0f, 50.0f};
+    shot.myHitPoints = 0x80000001u;
+    model::LazorHit blow = shot;
+    blow.myShooter = nullptr;
+    blow.myHitPoints = 1;
+    model::Seeker beast(core::Vec3f{88.0f, 0.0f, 96.0f});
+    const unsigned sparks = Spark::BURST_NUM_INSTANCES.myValue;
+    struct Case {
+        const char* name;
+        std::uint32_t options;
+        std::function<void()> event;
+        Effects effects;
+    };
+    const std::uint32_t all = Settings::DEFAULT_FLAGS | Settings::WEAPON_MARKS;
+    const std::uint32_t noMarks = Settings::DEFAULT_FLAGS & ~Settings::WEAPON_MARKS;
+    const std::vector<Case> cases = {
+        {"hero shot",
+         all,
+         [&] {
+             myController->onHeroFired(&gun, gun.position(), {0, 0, 1});
+         },
+         {1}},
+        {"sentry shot",
+         all,
+         [&] {
+             myController->onSentryFired(&gun, gun.position(), {0, 0, 1});
+         },
+         {1}},
+        {"world hit with marks",
+         all,
+         [&] { myController->onLazorHitWorld(&lazor, wall); },
+         {0, 0, 0, 4, sparks, 0, 1, 1}},
+        {"world hit without marks",
+         noMarks,
+         [&] { myController->onLazorHitWorld(&lazor, wall); },
+         {0, 0, 0, 4, sparks, 0, 0, 1}},
+        {"beast shot", all, [&] { myController->onBeastHit(shot, &beast); }, {0, 1, 1, 1, sparks, 0, 0, 1}},
+        {"beast struck in melee", all, [&] { myController->onBeastHit(blow, &beast); }, {0, 1, 1, 1, 0, 0, 0, 0}},
+        {"kill",
+         all,
+         [&] { myController->onBeastKilled(shot.myPosition, shot.myPosition, false); },
+         {0, 8, 0, 0, 0, Gib::BURST, 0, 0}},
+        {"flop", all, [&] { myController->onHeroFlopped(&hero()); }, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        myView->mySettings.myFlags = c.options;
+        c.event();
+        const Effects e = locEffects();
+        EXPECT_EQ(e, c.effects) << c.name << ": muzzle " << e.muzzle << " blood " << e.blood << " gib blood "
+                                << e.gibBlood << " hit smoke " << e.hitSmoke << " sparks " << e.sparks << " gibs "
+                                << e.gibs << " scores " << e.scores << " flashes " << e.flashes;
+        myController->endMission();
+    }
+
+    // The world hit's smoke and sparks stand off the surface along its
+    // normal, the sparks in the shooter's class; a flop bleeds a step ahead
+    // of the eye.
+    myController->onLazorHitWorld(&lazor, wall);
+    const core::Vec3f off = wall.point + wall.normal * MissionController::LAZOR_HIT_OFFSET.myValue;
+    for (Spark* spark = Spark::head(); spark; spark = spark->next()) {
+        EXPECT_EQ(spark->myClass, static_cast<std::uint32_t>(model::T_HEAVY));
+        EXPECT_EQ(spark->myPrevious, off);
+    }
+    for (Smoke* smoke = Smoke::head(); smoke; smoke = smoke->next()) {
+        EXPECT_NEAR(smoke->myPosition.z, off.z, 1e-4f);
+    }
+    myController->endMission();
+    myController->onHeroFlopped(&hero());
+    ASSERT_NE(Smoke::head(), nullptr);
+    EXPECT_EQ(Smoke::head()->myPosition, hero().eyePosition() + hero().forward());
+    myController->endMission();
+}
+
+TEST_F(ControllerTest, MissionStartClearsTheLogTheCullStatisticsAndRestartsTheReveal) {
+    MissionController::CULL_STATS_ENABLE.myValue = true;
+    for (int i = 0; i < 3; ++i) {
+        myController->render(myDevice);
+    }
+    MissionController::CULL_STATS_ENABLE.myValue = false;
+    myController->render(myDevice);
+    EXPECT_EQ(myController->myCullIndex, 3u);
+    EXPECT_EQ(myController->myCullPeak, 3u);
+    EXPECT_EQ(myController->myCullTotal.tested, 9u);
+    EXPECT_EQ(myController->myCullTotal.culled, 3u);
+    EXPECT_EQ(myController->myCullRing[2].tested, 3u);
+    EXPECT_EQ(myController->myCullRing[2].culled, 1u);
+    EXPECT_EQ(myController->myCullRing[3].tested, 0u);
+
+    myLog.add(1.0f, "CONTACT");
+    std::strcpy(myLog.myName, "someone else");
+    myLog.myLastTargetDistance = 5.0f;
+    myLog.myLastAirlockDistance = 6.0f;
+    myLog.myAnnouncedCore = reinterpret_cast<const model::Core*>(&myLog);
+    myView->myFrame = 120;
+    myView->myAssets.myFont.myRevealStart = 0.0f;
+    myController->startMission(3, nullptr, myDevice);
+
+    EXPECT_TRUE(myLog.myEntries.empty());
+    char name[256];
+    EXPECT_STREQ(myLog.myName, characterName(name, true, myCharacter));
+    EXPECT_EQ(myLog.myLastTargetDistance, 0.0f);
+    EXPECT_EQ(myLog.myLastAirlockDistance, 0.0f);
+    EXPECT_EQ(myLog.myAnnounceTime, myState.now());
+    EXPECT_EQ(myLog.myAnnouncedCore, nullptr);
+    EXPECT_FLOAT_EQ(myView->myAssets.myFont.myRevealStart, 2.0f);
+    EXPECT_EQ(myController->myCullIndex, 0u);
+    EXPECT_EQ(myController->myCullPeak, 0u);
+    EXPECT_EQ(myController->myCullTotal.tested, 0u);
+    EXPECT_EQ(myController->myCullRing[2].tested, 0u);
 }
 
 TEST_F(ControllerTest, TheGamesControllerDrawsTheLevelAndTheDoorPanels) {

@@ -521,14 +521,16 @@ TEST_F(IdleControllerTest, AnUnknownStateIsLoggedAndIgnored) {
         (std::vector<std::string>{"ERROR: dwek::vc::IdleController::setState(): no screen state 7; staying in 1"}));
 }
 
-TEST_F(IdleControllerTest, WithoutAGuiTheScreensSayItOnceAndKeepRunning) {
-    myIdle->myGui = nullptr;
+TEST_F(IdleControllerTest, WithoutAViewTheScreensSayItOnceAndKeepRunning) {
+    flowtest::Probe lonely("app/myIdle", nullptr, &myCharacter);
     dwektest::LogCapture log;
-    EXPECT_TRUE(frame());
-    EXPECT_TRUE(frame());
-    EXPECT_EQ(log.lines(),
-              (std::vector<std::string>{"ERROR: dwek::vc::IdleController::update(): no GUI to draw the screens with"}));
-    EXPECT_TRUE(myTexts->myTexts.empty());
+    EXPECT_TRUE(lonely.update(myModel, myRecord));
+    EXPECT_TRUE(lonely.update(myModel, myRecord));
+    lonely.render(myRecord);
+    EXPECT_EQ(
+        log.lines(),
+        (std::vector<std::string>{"ERROR: dwek::vc::IdleController::update(): no View to draw the screens with"}));
+    EXPECT_EQ(lonely.myState, IdleController::INTRO);
 }
 
 }  // namespace

@@ -48,11 +48,10 @@ void IdleFixture::SetUp() {
     dwek::vc::FontFixed& font = myView->myAssets.myFont;
     font.myMetrics.cellWidth = 32;
     font.myMetrics.cellHeight = 32;
-    myGui = std::make_unique<dwek::vc::Gui>(&font, myView->myTimeStep, myView->myFrame, nullptr);
+    myGui = &myView->myGui;
     myGui->myBackBufferSize = backBuffer;
     myTexts = std::make_unique<guitest::GuiTextRecorder>(*myGui);
     myIdle = std::make_unique<Probe>("app/myIdle", myView.get(), &myCharacter);
-    myIdle->myGui = myGui.get();
     myIdle->myClock = calendar;
     myDevice = platform::RecordingDevice::create(640, 480);
     myRecord = {nullptr, myDevice};
@@ -63,7 +62,7 @@ void IdleFixture::SetUp() {
 void IdleFixture::TearDown() {
     myIdle.reset();
     myTexts.reset();
-    myGui.reset();
+    myGui = nullptr;
     myView.reset();
     if (myDevice) {
         myDevice->Release();

@@ -1,5 +1,5 @@
 #pragma once
-// The idle controller on a View and a GUI over a 32 x 32 texel font cell,
+// The idle controller on a View whose GUI has a 32 x 32 texel font cell,
 // with the mouse, the keys, the back-buffer size and the calendar clock set
 // by hand, every GUI text recorded, the menu themes in memory and a
 // recording device for the draw pass.
@@ -96,7 +96,8 @@ protected:
 
     dwek::model::State myState;
     std::unique_ptr<dwek::vc::View> myView;
-    std::unique_ptr<dwek::vc::Gui> myGui;
+    // The View's own GUI.
+    dwek::vc::Gui* myGui = nullptr;
     std::unique_ptr<guitest::GuiTextRecorder> myTexts;
     dwek::model::Character myCharacter;
     std::unique_ptr<Probe> myIdle;

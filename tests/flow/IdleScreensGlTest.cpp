@@ -94,7 +94,6 @@ public:
         dwek::vc::Assets& a = myView.myAssets;
         myLoaded = a.myFont.load() && a.myHudIcons.loadUVs();
         myGui.myBackBufferSize = screenSize;
-        myIdle.myGui = &myGui;
         win32::locCursor = {-100, -100};
     }
     ~IdleScreen() {
@@ -194,7 +193,7 @@ public:
     dxut::Device myRecord{nullptr, nullptr};
     dwek::model::State myState;
     dwek::vc::View myView{"idle/myView", &myState};
-    dwek::vc::Gui myGui{&myView.myAssets.myFont, myView.myTimeStep, myView.myFrame, nullptr};
+    dwek::vc::Gui& myGui = myView.myGui;
     guitest::GuiTextRecorder myTexts{myGui};
     dwek::model::Character myCharacter;
     dwek::demo::IdleController myIdle{"idle/myIdle", &myView, &myCharacter};
@@ -268,7 +267,7 @@ TEST_F(IdleScreensGl, EveryScreenDrawsOnItsBackground) {
         ASSERT_TRUE(screen.draw(22.0f, c.picture)) << c.picture;
         EXPECT_EQ(screen.myIdle.myState, c.state) << c.picture;
 
-        // The background fills the corners with the light plates under the
+        // The background fills the corners with the grey plates under the
         // state's tint: a dark tint leaves them near black.
         // The title block stands in the top left corner.
         const int corners[3][2] = {{c.width - 10, 2}, {2, c.height - 10}, {c.width - 10, c.height - 10}};
@@ -279,7 +278,7 @@ TEST_F(IdleScreensGl, EveryScreenDrawsOnItsBackground) {
                 if (c.tint[i] == 0.0f) {
                     EXPECT_LT(corner[i], 8.0f) << c.picture << " channel " << i;
                 } else {
-                    EXPECT_GT(corner[i], 40.0f * c.tint[i]) << c.picture << " channel " << i;
+                    EXPECT_GT(corner[i], 20.0f * c.tint[i]) << c.picture << " channel " << i;
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "dxut/Device.h"
 #include "fs/FileSystem.h"
+#include "model/CellClasses.h"
+#include "model/Grid.h"
 #include "model/Seeker.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlDevice.h"
@@ -22,10 +25,13 @@
 #include "qaf/Factory.h"
 #include "tests/hud/HudFixture.h"
 #include "vc/flow/Gui.h"
+#include "vc/hud/Ammo3d.h"
 #include "vc/hud/FontFixed.h"
 #include "vc/hud/HudIcons.h"
 #include "vc/hud/HudText.h"
 #include "vc/hud/MissionLog.h"
+#include "vc/hud/WorldText.h"
+#include "vc/render/Camera.h"
 #include "vc/render/GuiEffect.h"
 #include "win32/PollInput.h"
 
@@ -101,7 +107,8 @@ protected:
                 &myEffect,
                 &myIcons,
                 &myIcons.myBase,
-                &myIcons.myAdd};
+                &myIcons.myAdd,
+                &myWorldFont};
     }
 
     std::uint32_t pixel(int x, int y) const {
@@ -156,6 +163,34 @@ protected:
     Gui myScreenGui{&myScreenFont, myScreenStep, myScreenFrame, nullptr};
     std::vector<std::uint8_t> myPixels;
     MissionLog myLog;
+    dxut::Texture myWorldFont{"hud/myWorldFont", "ocra_world"};
+
+    // Draws a glyph batch additively with the world font through the
+    // camera's matrices, reads the frame back and writes the picture.
+    bool drawWorld(const Camera& camera, const worldtext::GlyphBatch& batch, const char* picture) {
+        myDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BACKGROUND, 1.0f, 0);
+        myEffect.render(camera.view(), camera.projection(), myWorldFont, "TECH_ADD", batch, myScreenFont.myDeclaration,
+                        myRecord);
+        int w = 0;
+        int h = 0;
+        if (!myDevice->readBackBuffer(myPixels, w, h) || w != WIDTH || h != HEIGHT) {
+            return false;
+        }
+        const std::string dir = std::string(DWEK_BINARY_DIR) + "/tests/hud/pictures";
+        mkdir(dir.c_str(), 0755);
+        return platform::writePng((dir + "/" + picture).c_str(), w, h, myPixels.data());
+    }
+    // Inked pixels in a rectangle of back-buffer pixels.
+    int inkedPixels(int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const std::uint32_t p = pixel(x, y);
+                n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 0x30 ? 1 : 0;
+            }
+        }
+        return n;
+    }
 };
 
 TEST_F(HudScreenGl, ABusyMissionHudDrawsItsTexts) {
@@ -230,6 +265,66 @@ TEST_F(HudScreenGl, ABusyMissionHudDrawsItsTexts) {
     EXPECT_LT(red & 0xFF, 0x60u);
     // Between the status block and the hint line, left of centre, nothing.
     EXPECT_EQ(inked(-300.0f, 30.0f, -200.0f, 90.0f), 0);
+}
+
+TEST_F(HudScreenGl, DoorLabelsConsoleTextsAndTheAmmunitionDisplayStandInTheirPlaces) {
+    worldtext::init();
+    const Camera::Projection lens{static_cast<float>(WIDTH) / HEIGHT, 0.05f, 528.0f, 1.1f};
+    CullStats stats;
+    worldtext::GlyphBatch batch;
+
+    // A plain door's label seen from 20 in front of it, on its +z side.
+    model::Door* door = nullptr;
+    for (auto& [cell, d] : model::DOORS) {
+        const std::uint8_t mask = myState.myGrid.neighbourMask(cell % model::GRID_SIZE, cell / model::GRID_SIZE, 0);
+        if (d.get() != myState.myGrid.myAirlock && model::FLAGS256_CLASSES[mask] != 1) {
+            door = d.get();
+            break;
+        }
+    }
+    ASSERT_NE(door, nullptr);
+    door->myOpen = 1.0f;
+    door->myTargetOpen = 1;
+    door->myLastDamageTime = -100.0f;
+    const core::Vec3f label = model::cellCenter(door->cell()) + core::Vec3f{0.0f, 14.0f, 0.0f};
+    const core::PitchYaw back{0.0f, 3.14159265f};
+    const Camera doorCamera(label + core::Vec3f{0.0f, 0.0f, 20.0f}, lens, back, stats);
+    worldtext::renderDoors(myState, const_cast<Camera&>(doorCamera), myScreenFont, batch);
+    ASSERT_GT(batch.numVertices(), 0u);
+    // In the ship the wall above the door hides the mirrored back quads
+    // from this side; the picture keeps the front ones (every other quad).
+    worldtext::GlyphBatch front;
+    const auto* v = static_cast<const dxut::vf::prelit3::Vertex*>(batch.vertices());
+    for (unsigned q = 0; q + 7 < batch.numVertices(); q += 8) {
+        dxut::vf::prelit3::Vertex* out = front.addQuad();
+        std::copy(v + q, v + q + 4, out);
+    }
+    ASSERT_TRUE(drawWorld(doorCamera, front, "door-label.png"));
+    EXPECT_GT(inkedPixels(WIDTH / 2 - 200, HEIGHT / 2 - 60, WIDTH / 2 + 200, HEIGHT / 2 + 60), 500);
+    batch.clear();
+
+    // A coolant console from its cell's centre at eye height, a marine
+    // standing at it looking at it.
+    model::Core* coolant = firstCore(model::Core::T_COOLANT);
+    ASSERT_NE(coolant, nullptr);
+    standAt(*coolant);
+    const core::Vec3f eye = model::cellCenter(coolant->myCell) + core::Vec3f{0.0f, 8.5f, 0.0f};
+    const Camera consoleCamera(eye, lens, {0.0f, hero().myYaw}, stats);
+    const worldtext::ConsoleFrames frames = worldtext::_consoleFrames();
+    worldtext::renderCoolant(frames, *coolant, myState, myScreenFont, batch);
+    ASSERT_GT(batch.numVertices(), 0u);
+    ASSERT_TRUE(drawWorld(consoleCamera, batch, "console.png"));
+    EXPECT_GT(inkedPixels(0, 0, WIDTH, HEIGHT), 500);
+    batch.clear();
+
+    // The ammunition display seen from just above and behind the weapon.
+    myCharacter.myAmmo[model::T_LIGHT] = 180;
+    myCharacter.myAmmo[model::T_HEAVY] = 40;
+    const core::Vec3f weapon{0.0f, 0.0f, 0.0f};
+    ammo3d::render(hero(), weapon, now(), myScreenFont, {0.0f, 0.0f}, batch);
+    const Camera weaponCamera({0.0f, 1.25f, 0.05f}, lens, {-0.6f, 0.0f}, stats);
+    ASSERT_TRUE(drawWorld(weaponCamera, batch, "ammo-display.png"));
+    EXPECT_GT(inkedPixels(0, 0, WIDTH, HEIGHT), 500);
 }
 
 }  // namespace

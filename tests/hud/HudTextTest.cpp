@@ -587,5 +587,44 @@ TEST_F(HudTextTest, TheNameLineStopsAtTheBufferWithoutItsEnd) {
     EXPECT_EQ(name, std::string(63, 'A'));
 }
 
+TEST_F(HudTextTest, TheLayerIsWrittenInItsFixedOrder) {
+    atSeconds(65.0f);
+    std::strcpy(myLog.myName, "CPL. VANCE, ADA");
+    times().myCountdownStart = now() - 20.45f;
+    setCores(model::Core::T_COOLANT, false);
+    model::Door* door = ordinaryDoor();
+    ASSERT_NE(door, nullptr);
+    door->myTargetOpen = 0;
+    hero().myUseTarget = door->cell();
+    hero().myInstallBit = 20;
+    hero().myInstallTime = now() - 1.0f;
+    model::Seeker::create(hero().myPosition + core::Vec3f{30.0f, 0.0f, 0.0f});
+    hero().myLastHeartbeat = now();
+    myLog.add(now() - 2.0f, "CONTACT");
+    myCharacter.myAmmo[model::T_LIGHT] = 620;
+    render();
+    char objective[64];
+    std::snprintf(objective, sizeof objective, "OBJECTIVE: download DATACORES (%u)",
+                  model::Core::count(model::Core::T_DATA).active);
+    const std::vector<std::string> want = {
+        "090.0",
+        "0620",
+        "right-click to OPEN DOOR",
+        "[ VAVOZIRAV BT-16 ]",
+        "CPL. VANCE, ADA",
+        "MISSION 1 | TIME 1:05 | XP 325",
+        "REACTOR COOLANT 0 PERCENT",
+        "OBJECTIVE: download DATACORES (16)",
+        "REACTOR DETONATION IN: 1:10",
+        "AIRLOCK 0.0m",
+        "MOTION 3.8m",
+        "3.8m",
+        "1:03>CONTACT",
+        "MAP: datacores",
+    };
+    EXPECT_EQ(myTexts.texts(), want);
+    model::BEASTS.clear();
+}
+
 }  // namespace
 }  // namespace dwek::vc

@@ -315,22 +315,30 @@ TEST_F(ZoldeWorldTest, CoresFaceAwayFromTheirWall) {
     }
 }
 
-TEST_F(ZoldeWorldTest, DoorsAndCoresBehindTheCameraAreCulledAndCounted) {
+TEST_F(ZoldeWorldTest, DoorsCoresAndPropsBehindTheCameraAreCulledAndCounted) {
     door(10, 10, 0.0f);
     door(20, 10, 0.0f);
     core(10 + 33 * 6, Core::T_DATA, 1, Core::ACTIVE);
+    dwek::vc::ModelPool::Model crate("crate");
+    crate.myMesh.myCenter = {0.0f, 1.0f, 0.0f};
+    crate.myMesh.myRadius = 2.0f;
+    dwek::vc::anvil::Entity placed;
+    placed.position = {200.0f, 0.0f, 300.0f};
+    myWorld.myProps.emplace_back(placed, crate, nullptr);
     // Far beyond every door along +z, looking further along +z.
     const core::Vec3f eye{200.0f, 8.0f, 400.0f};
     const dwek::vc::Camera::Projection projection{4.0f / 3.0f, 0.1f, 1000.0f, 1.0f};
     struct Case {
         const char* name;
         core::PitchYaw look;
-        size_t drawn;
+        std::vector<std::string> drawn;
         uint32_t culled;
     };
+    const std::vector<std::string> everything = {"drawMaterialAt", "drawMaterialAt",          "drawMaterialAt",
+                                                 "drawMaterialAt", "drawMaterialTransformed", "drawModel"};
     const Case cases[] = {
-        {"facing away", {0.0f, 0.0f}, 0, 3},
-        {"facing them", {0.0f, 3.1415927f}, 5, 0},
+        {"facing away", {0.0f, 0.0f}, {}, 4},
+        {"facing them", {0.0f, 3.1415927f}, everything, 0},
     };
     for (const Case& c : cases) {
         dwek::vc::CullStats stats;
@@ -339,8 +347,10 @@ TEST_F(ZoldeWorldTest, DoorsAndCoresBehindTheCameraAreCulledAndCounted) {
         RecordingRenderer r(&camera);
         myWorld.render(myState, r);
         // Level and shield are never culled.
-        EXPECT_EQ(r.myCalls.size(), 3u + c.drawn) << c.name;
-        EXPECT_EQ(stats.tested, 3u) << c.name;
+        std::vector<std::string> expected = {"drawMaterial", "drawMaterial", "drawMaterialTransformed"};
+        expected.insert(expected.end(), c.drawn.begin(), c.drawn.end());
+        EXPECT_EQ(r.ops(), expected) << c.name;
+        EXPECT_EQ(stats.tested, 4u) << c.name;
         EXPECT_EQ(stats.culled, c.culled) << c.name;
     }
 }
@@ -496,6 +506,34 @@ TEST_F(ZoldeWorldPropsTest, BuildLogsEveryGroupInItsOrder) {
               (std::vector<std::string>{"myWorld", "myReactorShield", "myDoorLeft", "myDoorRight", "myAirlockDoorLeft",
                                         "myAirlockDoorRight", "myCores[model::Core::T_COOLANT]",
                                         "myCores[model::Core::T_DATA]", "myCores[model::Core::T_SENTRY]"}));
+}
+
+// Keeps what every visit was given.
+class Visits : public dwek::vc::IPropVisitor {
+public:
+    struct Visit {
+        int a;
+        core::Vec3f centre;
+        float radius;
+        float x;
+    };
+    void visit(int a, const core::Vec3f& centre, float radius, const D3DXMATRIX& world) override {
+        myVisits.push_back({a, centre, radius, world._41});
+    }
+    std::vector<Visit> myVisits;
+};
+
+TEST_F(ZoldeWorldPropsTest, VisitingGivesEveryPropInOrder) {
+    std::unique_ptr<ZoldeWorld> world = build(5);
+    Visits visits;
+    world->visitProps(42, visits);
+    ASSERT_EQ(visits.myVisits.size(), world->myProps.size());
+    for (size_t i = 0; i < world->myProps.size(); ++i) {
+        EXPECT_EQ(visits.myVisits[i].a, 42);
+        EXPECT_EQ(visits.myVisits[i].centre.x, world->myProps[i].myCentre.x);
+        EXPECT_EQ(visits.myVisits[i].radius, world->myProps[i].myRadius);
+        EXPECT_EQ(visits.myVisits[i].x, world->myProps[i].myWorld._41);
+    }
 }
 
 }  // namespace

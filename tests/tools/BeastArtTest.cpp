@@ -346,11 +346,8 @@ std::vector<Texels> loadTextures(const std::vector<std::string>& names) {
         std::vector<std::unique_ptr<dxut::Texture>> textures;
         for (const std::string& n : names) {
             textures.push_back(std::make_unique<dxut::Texture>(n.c_str(), n.c_str()));
-            // The loader tries .png before .tga: nothing may shadow the file.
-            for (const char* other : {".png", ".dds", ".jpg", ".bmp"}) {
-                EXPECT_FALSE(fs::impl()->exists((n + other).c_str())) << n << other;
-            }
-            EXPECT_TRUE(fs::impl()->exists((n + ".tga").c_str())) << n;
+            // The loader tries .png first: the generated file is the one read.
+            EXPECT_TRUE(fs::impl()->exists((n + ".png").c_str())) << n;
         }
         EXPECT_EQ(dxut::D3DResource::cbOnCreateDevice(device), S_OK);
         for (const auto& t : textures) {
@@ -461,8 +458,8 @@ TEST(BeastGenerator, TwoRunsWriteTheSameBytes) {
     ASSERT_EQ(testsupport::runCommand("'" + tool + "' '" + second.path() + "'").status, 0);
     std::vector<std::string> files = {"models/alien.blendmesh"};
     for (int k = 1; k <= 10; ++k) {
-        files.push_back(numbered("alien", k) + ".tga");
-        files.push_back(numbered("bits", k) + ".tga");
+        files.push_back(numbered("alien", k) + ".png");
+        files.push_back(numbered("bits", k) + ".png");
     }
     for (const std::string& f : files) {
         SCOPED_TRACE(f);

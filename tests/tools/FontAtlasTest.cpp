@@ -127,11 +127,14 @@ void expectGlyphsInTheirCells(const fontgen::Atlases& a, int w, int h) {
         }
         // The glow quad is twice the glyph's size around the same centre, so
         // its ink sits at half the glyph's offset from the centre; world
-        // texts use the glyph's own UVs.
+        // texts use the glyph's own UVs, with the glyph narrowed so that
+        // their close-set neighbours stay apart.
         EXPECT_NEAR(glow.cx(w), sharp.cx(w) * 0.5, 0.75);
         EXPECT_NEAR(glow.cy(h), sharp.cy(h) * 0.5, 0.75);
-        EXPECT_NEAR(world.cx(w), sharp.cx(w), 0.5);
+        EXPECT_NEAR(world.cx(w), sharp.cx(w) * fontgen::WORLD_SQUEEZE, 1.0);
         EXPECT_NEAR(world.cy(h), sharp.cy(h), 0.5);
+        // Its ink and halo keep well inside the middle half of the cell.
+        EXPECT_LE(world.right - world.left + 1, w * 0.5) << g;
     }
     // The typing cursor is stretched up to the top of the screen: a narrow
     // bar over the whole height of its cell.

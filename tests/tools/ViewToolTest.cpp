@@ -14,11 +14,14 @@
 #include "model/Crawlers.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "playerfiles/UserFolder.h"
 #include "qaf/Factory.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
+#include "vc/world/ZoldeWorld.h"
 
 namespace {
 
@@ -30,7 +33,13 @@ testsupport::CommandRun view(const std::string& arguments) {
     return testsupport::runCommand(tool() + arguments + " 2>&1");
 }
 
-TEST(ViewTool, TheSameSeedAndTickGiveTheSamePictureAndAnotherSeedAnother) {
+// The tool keeps the user settings in a folder of the test's own.
+class ViewTool : public ::testing::Test {
+protected:
+    playertest::UserFolder myFolder;
+};
+
+TEST_F(ViewTool, TheSameSeedAndTickGiveTheSamePictureAndAnotherSeedAnother) {
     testsupport::TempDir dir;
     struct Run {
         const char* name;
@@ -52,7 +61,7 @@ TEST(ViewTool, TheSameSeedAndTickGiveTheSamePictureAndAnotherSeedAnother) {
     EXPECT_FALSE(pictures[0] == pictures[2]);
 }
 
-TEST(ViewTool, BadArgumentsAreRefusedWithUsage) {
+TEST_F(ViewTool, BadArgumentsAreRefusedWithUsage) {
     struct Case {
         const char* arguments;
         int status;
@@ -77,12 +86,23 @@ TEST(ViewTool, BadArgumentsAreRefusedWithUsage) {
     }
 }
 
-TEST(ViewTool, FramesPrintTheirTimes) {
+TEST_F(ViewTool, FramesPrintTheirTimes) {
     const testsupport::CommandRun run = view("1 --frames 5 --size 160x120");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("frames 5 size 160x120"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("frame ms: median"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("main thread cpu ms: median"), std::string::npos) << run.out;
+}
+
+TEST_F(ViewTool, TheGameShowsTheMissionOnTheOffscreenDriver) {
+    testsupport::TempDir dir;
+    const std::string archive = std::string(DWEK_BINARY_DIR) + "/dwek_demo.qaf";
+    const testsupport::CommandRun run = testsupport::runCommand(
+        "cd '" + dir.path() + "' && ln -s '" + archive + "' dwek_demo.qaf && '" + DWEK_BINARY_DIR + "/dwek' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string picture = testsupport::readFile(dir.file("dwek-window.png"));
+    // A cleared screen packs into a few kilobytes; a lit corridor does not.
+    EXPECT_GT(picture.size(), 100000u);
 }
 
 // The preview in this process on a real device of the offscreen driver.
@@ -100,15 +120,7 @@ protected:
         myWindow = platform::Window::create(platform::Window::MAIN, "preview", platform::Window::POSITION_DEFAULT,
                                             platform::Window::POSITION_DEFAULT, WIDTH, HEIGHT, nullptr);
         ASSERT_NE(myWindow, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = WIDTH;
-        params.BackBufferHeight = HEIGHT;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = platform::windowedParameters(myWindow->handle(), WIDTH, HEIGHT);
         IDirect3DDevice9* device = nullptr;
         ASSERT_EQ(myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                       &params, &device),
@@ -159,6 +171,7 @@ protected:
         return static_cast<double>(n) / static_cast<double>(l.size());
     }
 
+    playertest::UserFolder myFolder;
     dwek::demo::MissionPreview* myPreview = nullptr;
     IDirect3D9* myD3D = nullptr;
     platform::Window* myWindow = nullptr;
@@ -189,6 +202,20 @@ TEST_F(MissionPreviewGlTest, AWalkIntoTheShipShowsADarkLitCorridor) {
 TEST_F(MissionPreviewGlTest, WithoutAMissionTheFrameIsBlack) {
     ASSERT_EQ(myPreview->render(myDevice), S_OK);
     EXPECT_EQ(share(luminance(), 0, 2), 1.0);
+}
+
+TEST_F(MissionPreviewGlTest, TheArchiveLevelPlacesSkinnedProps) {
+    myPreview->start(3u, &dwek::model::crawlersHard, myDevice);
+    const auto* world = dynamic_cast<const dwek::vc::ZoldeWorld*>(myPreview->myView.myWorld);
+    ASSERT_NE(world, nullptr);
+    ASSERT_FALSE(world->myProps.empty());
+    for (const dwek::vc::ModelInstance& prop : world->myProps) {
+        ASSERT_NE(prop.myModel, nullptr);
+        EXPECT_NE(prop.myModel->myMesh.myMesh, nullptr);
+        EXPECT_GT(prop.myRadius, 0.0f);
+        // A model with skins wears one of them.
+        EXPECT_EQ(prop.myAlbedo != nullptr, !prop.myModel->myAlbedos.empty());
+    }
 }
 
 }  // namespace

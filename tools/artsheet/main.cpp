@@ -21,6 +21,7 @@
 #include "dxut/D3DResource.h"
 #include "dxut/Texture.h"
 #include "fs/FileSystem.h"
+#include "fs/ScopedRead.h"
 #include "fs/Tga24.h"
 #include "fs/Tga32.h"
 #include "fs/TgaHeader.h"
@@ -31,6 +32,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/ImageDecode.h"
 #include "platform/d3d9/PngWriter.h"
 #include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Window.h"
@@ -422,7 +424,8 @@ std::vector<std::string> archiveTextures() {
     }
     for (const auto& entry : archive->myDirectory->myFiles) {
         const std::string name = entry.first.text();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) {
+        if (name.size() > 4 &&
+            (name.compare(name.size() - 4, 4, ".tga") == 0 || name.compare(name.size() - 4, 4, ".png") == 0)) {
             names.push_back(name);
         }
     }
@@ -468,7 +471,31 @@ void thumbnail(Sheet& sheet, int x, int y, int w, int h, const std::vector<std::
     }
 }
 
-bool readTga(const std::string& name, int& w, int& h, std::vector<std::uint8_t>& rgba) {
+bool readImage(const std::string& name, int& w, int& h, std::vector<std::uint8_t>& rgba) {
+    if (name.compare(name.size() - 4, 4, ".png") == 0) {
+        fs::ScopedRead file(fs::impl()->openBinary(name.c_str(), false));
+        if (!file) {
+            return false;
+        }
+        std::vector<unsigned char> bytes(file->size());
+        std::vector<std::uint32_t> texels;
+        UINT tw = 0;
+        UINT th = 0;
+        if (!file->readExact(bytes.data(), bytes.size()) ||
+            !platform::decodeImageFile(bytes.data(), static_cast<UINT>(bytes.size()), texels, tw, th)) {
+            return false;
+        }
+        w = static_cast<int>(tw);
+        h = static_cast<int>(th);
+        rgba.resize(texels.size() * 4);
+        for (std::size_t i = 0; i < texels.size(); ++i) {
+            rgba[i * 4] = static_cast<std::uint8_t>(texels[i] >> 16);
+            rgba[i * 4 + 1] = static_cast<std::uint8_t>(texels[i] >> 8);
+            rgba[i * 4 + 2] = static_cast<std::uint8_t>(texels[i]);
+            rgba[i * 4 + 3] = static_cast<std::uint8_t>(texels[i] >> 24);
+        }
+        return true;
+    }
     if (std::unique_ptr<fs::Tga32> t32{fs::Tga32::load(name.c_str())}) {
         w = static_cast<int>(t32->myWidth);
         h = static_cast<int>(t32->myHeight);
@@ -776,7 +803,7 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> rgba;
         int x = 0, y = 0;
         layout.next(WIDTH / 7, THUMB + 4, x, y);
-        if (!readTga(name, w, h, rgba)) {
+        if (!readImage(name, w, h, rgba)) {
             std::fprintf(stderr, "dwek-artsheet: %s does not read\n", name.c_str());
             ++failures;
             continue;

@@ -19,6 +19,10 @@
 namespace {
 
 bool write(const std::string& path, const std::string& bytes) {
+    if (bytes.empty()) {
+        std::fprintf(stderr, "dwek-beastgen: nothing to write to %s\n", path.c_str());
+        return false;
+    }
     std::string error;
     if (!platform::writeFileAtomic(path.c_str(), bytes.data(), bytes.size(), error, 0644)) {
         std::fprintf(stderr, "dwek-beastgen: cannot write %s: %s\n", path.c_str(), error.c_str());
@@ -58,9 +62,11 @@ int main(int argc, char** argv) {
         skins.push_back(beastgen::skin(k));
         const beastgen::Image atlas = beastgen::gibAtlas(k);
         const beastgen::Image& s = skins.back();
-        if (!write(models + "/" + numbered("alien", k) + ".tga", dwek::tools::tgaBytes(s.width, s.height, s.rgba)) ||
-            !write(models + "/" + numbered("bits", k) + ".tga",
-                   dwek::tools::tgaBytes(atlas.width, atlas.height, atlas.rgba))) {
+        // Deflated PNG files: the game's texture loader reads them first.
+        if (!write(models + "/" + numbered("alien", k) + ".png",
+                   dwek::tools::packedPngBytes(s.width, s.height, s.rgba)) ||
+            !write(models + "/" + numbered("bits", k) + ".png",
+                   dwek::tools::packedPngBytes(atlas.width, atlas.height, atlas.rgba))) {
             return 1;
         }
         if (argc == 4 &&

@@ -254,9 +254,11 @@ bool render(const std::string& fontPath, int w, int h, Atlases& out, std::string
         const int c = FIRST_CHAR + glyph;
         Cell sharp;
         Cell small;
+        Cell narrow;
         if (glyph == CURSOR_GLYPH) {
             renderBar(w, h, 1.0f, sharp);
             renderBar(w, h, 0.5f, small);
+            renderBar(w, h, 1.0f, narrow);
         } else {
             if (FT_Error e = FT_Set_Char_Size(face, size, size, 72, 72)) {
                 error = fontError("cannot size the font", fontPath, e);
@@ -293,6 +295,17 @@ bool render(const std::string& fontPath, int w, int h, Atlases& out, std::string
                              error)) {
                 return false;
             }
+            // The world texts' glyph: the full height, narrowed across.
+            const long across = static_cast<long>(static_cast<float>(size) * WORLD_SQUEEZE);
+            if (FT_Error e = FT_Set_Char_Size(face, across, size, 72, 72)) {
+                error = fontError("cannot size the font", fontPath, e);
+                return false;
+            }
+            const float narrowOrigin = cx + (origin - cx) * WORLD_SQUEEZE;
+            if (!renderGlyph(face, c, std::lround(narrowOrigin * 64.0f), std::lround(baseline * 64.0f), w, h, narrow,
+                             error)) {
+                return false;
+            }
         }
         put(out.alpha, glyph, sharp, w, h, true);
 
@@ -303,10 +316,10 @@ bool render(const std::string& fontPath, int w, int h, Atlases& out, std::string
         }
         put(out.glow, glyph, glowValue, w, h, false);
 
-        const Cell halo = blur(sharp, w, h, static_cast<float>(w) / 32.0f);
+        const Cell halo = blur(narrow, w, h, static_cast<float>(w) / 32.0f);
         Cell worldValue(halo.size());
         for (std::size_t i = 0; i < halo.size(); ++i) {
-            worldValue[i] = std::max(sharp[i], 0.5f * std::min(1.0f, halo[i] * 1.5f));
+            worldValue[i] = std::max(narrow[i], 0.5f * std::min(1.0f, halo[i] * 1.5f));
         }
         put(out.world, glyph, worldValue, w, h, false);
     }

@@ -23,6 +23,10 @@ constexpr int FIRST_CHAR = 32;
 constexpr int CURSOR_GLYPH = 94;  // '~' is drawn as the typing cursor
 // Ink stays within this middle fraction of a cell's width.
 constexpr float INK_BAND = 0.55f;
+// World texts (door labels, consoles, the ammunition counter) set their
+// glyphs closer than a third of the quad apart: their atlas draws each glyph
+// narrowed to this share of its width, around the same centre.
+constexpr float WORLD_SQUEEZE = 0.55f;
 
 // 8-bit R, G, B, A pixels, top row first.
 struct Image {

@@ -246,7 +246,9 @@ Image environmentMap() {
 // The menu background: light grey plating, so the menu's tint colours it.
 Image idleBackground() {
     Image image(512, 512);
-    metalPanels(image, 0, 0, 512, 512, 128, 64, {0.86f, 0.87f, 0.89f}, 31);
+    // A mid grey: light enough for the menus' tint to show, dark enough for
+    // white text over it to read.
+    metalPanels(image, 0, 0, 512, 512, 128, 64, {0.36f, 0.37f, 0.39f}, 31);
     // A soft vignette and a lit band across the middle.
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -259,12 +261,12 @@ Image idleBackground() {
     for (int y = 448; y < 480; ++y) {
         for (int x = 0; x < 512; ++x) {
             if (((x + y) / 16) % 2 == 0) {
-                blend(image, x, y, {0.55f, 0.56f, 0.58f}, 0.7f);
+                blend(image, x, y, {0.24f, 0.245f, 0.255f}, 0.7f);
             }
         }
     }
     for (int i = 0; i < 6; ++i) {
-        rect(image, 392, 24 + i * 8, 488, 28 + i * 8, {0.25f, 0.26f, 0.28f, 0.8f});
+        rect(image, 392, 24 + i * 8, 488, 28 + i * 8, {0.11f, 0.115f, 0.125f, 0.8f});
     }
     return image;
 }

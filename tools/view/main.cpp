@@ -1,9 +1,10 @@
-// dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG]
+// dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG] [--walk]
 //                [--png OUT] [--frames K] [--data ARCHIVE] [--log]
 //
-// Starts the mission of a seed as the game does, steps it N ticks without
-// input and renders the marine's view headless (SDL's offscreen driver when
-// no driver is chosen). --png saves the frame of tick N. --frames renders K
+// Starts the mission of a seed as the game does, steps it N ticks (without
+// input, or with --walk the marine walking in from the airlock) and renders
+// the marine's view headless (SDL's offscreen video and dummy audio drivers
+// when none are chosen). --png saves the frame of tick N. --frames renders K
 // frames, one tick apart, and prints the frame times (median and 99th
 // percentile, until the driver has finished drawing) and the processor time
 // of the program's own thread in them: the game's code and the driver's
@@ -24,6 +25,7 @@
 #include "model/CellClasses.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/GlDevice.h"
+#include "platform/d3d9/WindowedParameters.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "qaf/Factory.h"
@@ -35,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG]\n"
+                 "usage: dwek-view SEED [--mission M] [--ticks N] [--size WxH] [--yaw DEG] [--walk]\n"
                  "                 [--png OUT] [--frames K] [--data ARCHIVE] [--log]\n"
                  "  SEED       32-bit seed, decimal or 0x hexadecimal\n"
                  "  --mission  hard (default), insane, rank, or a mission's full name\n"
@@ -43,6 +45,7 @@ int usage() {
                  "  --size     frame size (default 800x600)\n"
                  "  --yaw      look direction in degrees (0 along +z, 90 along +x); by\n"
                  "             default down the longest open run from the start\n"
+                 "  --walk     the marine opens the airlock and walks ahead\n"
                  "  --png      save the first frame as a PNG file\n"
                  "  --frames   render K frames one tick apart and print their times\n"
                  "  --data     the data archive (default: the build's demo archive)\n"
@@ -97,15 +100,8 @@ struct Display {
         if (!window) {
             return false;
         }
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = static_cast<UINT>(width);
-        params.BackBufferHeight = static_cast<UINT>(height);
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = window->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params =
+            platform::windowedParameters(window->handle(), static_cast<UINT>(width), static_cast<UINT>(height));
         IDirect3DDevice9* made = nullptr;
         if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                      &made))) {
@@ -193,8 +189,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dwek-view: nothing to do: give --png or --frames\n");
         return usage();
     }
+    // Headless and silent unless told otherwise.
     if (!std::getenv("SDL_VIDEODRIVER")) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (!std::getenv("SDL_AUDIODRIVER")) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (!qaf::factory::create(data)) {
         std::fprintf(stderr, "dwek-view: cannot read the data archive %s\n", data);

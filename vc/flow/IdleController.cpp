@@ -151,12 +151,16 @@ float IdleController::_time() const {
     return myView != nullptr ? static_cast<float>(myView->myFrame) * myView->myTimeStep : 0.0f;
 }
 
+Gui& IdleController::_gui() const {
+    return myView->myGui;
+}
+
 float IdleController::_row() const {
-    return myGui != nullptr ? myGui->lineHeight(1.0f) : 0.0f;
+    return _gui().lineHeight(1.0f);
 }
 
 void IdleController::_backBuffer(float& width, float& height) const {
-    const dxut::BackBufferSize size = myGui != nullptr ? myGui->myBackBufferSize() : dxut::getBackBufferSize();
+    const dxut::BackBufferSize size = _gui().myBackBufferSize();
     width = size.width;
     height = size.height;
 }
@@ -169,8 +173,8 @@ void IdleController::setState(std::uint32_t state) {
     }
     const float t = _time();
     myState = state;
-    if (myGui != nullptr && myGui->myFont != nullptr) {
-        myGui->myFont->myRevealStart = t;
+    if (myView != nullptr && _gui().myFont != nullptr) {
+        _gui().myFont->myRevealStart = t;
     }
     myStateTime = t;
     if (state == MAIN_MENU) {
@@ -186,14 +190,14 @@ void IdleController::_takeBestLiving() {
 }
 
 bool IdleController::update(model::IEventTarget& model, dxut::Device& /*device*/) {
-    if (myGui == nullptr) {
-        if (!myReportedNoGui) {
-            core::logMessage("ERROR: %s(): no GUI to draw the screens with", "dwek::vc::IdleController::update");
-            myReportedNoGui = true;
+    if (myView == nullptr) {
+        if (!myReportedNoView) {
+            core::logMessage("ERROR: %s(): no View to draw the screens with", "dwek::vc::IdleController::update");
+            myReportedNoView = true;
         }
         return true;
     }
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float t = _time();
     if (myState == INTRO) {
         gui.text(0.5f, 0.0f, 0.0f, "TALVANE proudly presents...", 1.0f, HEADING);
@@ -261,7 +265,7 @@ bool IdleController::update(model::IEventTarget& model, dxut::Device& /*device*/
 }
 
 void IdleController::_titleBlock() {
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float r = _row();
     const float h = r / 2.0f;
     const float x = -gui.extents().x;
@@ -283,7 +287,7 @@ void IdleController::_titleBlock() {
 }
 
 bool IdleController::_mainMenu() {
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float r = _row();
     const float t = _time();
     float y = MENU_TOP;
@@ -313,7 +317,7 @@ bool IdleController::_mainMenu() {
 }
 
 void IdleController::_epilepsyWarning() {
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float r = _row();
     const float h = r / 2.0f;
     const struct {
@@ -333,7 +337,7 @@ void IdleController::_epilepsyWarning() {
 }
 
 float IdleController::_briefing() {
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float r = _row();
     const float h = r / 2.0f;
     const bool dark = static_cast<std::uint32_t>(_time() * 4.0f) % 2u == 1u;
@@ -364,7 +368,7 @@ float IdleController::_briefing() {
 }
 
 float IdleController::_about() {
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float r = _row();
     const float h = r / 2.0f;
     const float halfW = gui.extents().x;
@@ -413,7 +417,7 @@ float IdleController::_about() {
 }
 
 void IdleController::_results(model::IEventTarget& model) {
-    Gui& gui = *myGui;
+    Gui& gui = _gui();
     const float r = _row();
     const bool success = myState == MISSION_SUCCESSFUL;
     const model::State* state = myView->myState;

@@ -80,11 +80,10 @@ public:
     srv::Input* myLink = nullptr;
     std::uint32_t myState = INTRO;
     float myStateTime = 0.0f;
-    // The GUI the screens draw through; set by the owner. Without one the
-    // screens draw nothing.
-    Gui* myGui = nullptr;
 
 protected:
+    // The View's GUI, which every screen draws through.
+    Gui& _gui() const;
     // GUI time: the View's frame counter times its step.
     float _time() const;
     // One text line at scale 1.
@@ -107,7 +106,7 @@ private:
     // The back buffer's size in pixels, as the GUI sees it.
     void _backBuffer(float& width, float& height) const;
 
-    bool myReportedNoGui = false;
+    bool myReportedNoView = false;
 };
 
 }  // namespace dwek::vc
