@@ -46,7 +46,6 @@ App::App(const char name[256])
       myIdle(dxut::ResourceName(name, "myIdle").myText, &myView, &myMeta.myCharacter),
       myMission(&myView, &myDemiurge, &myMeta.myLocalSim, &myMeta.myCharacter, &myMeta.myMissionLog) {
     myModel.myListener = &myMeta;
-    myIdle.myGui = &myView.myGui;
     std::snprintf(myName, sizeof myName, "%s", name);
 }
 
@@ -161,11 +160,13 @@ bool loadAssets(App& app, HWND window, IDirect3DDevice9* device) {
     model::loadFlagInfo();
     vc::worldtext::init();
     app.myView.myAssets.load(dxut::ResourceName(app.myName, "myAssets").myText, window, device);
-    fs::IFileSystemImpl& files = *fs::impl();
+    return reportMissing(*fs::impl());
+}
+
+bool reportMissing(const fs::IFileSystemImpl& files) {
     if (files.myMissing.empty()) {
         return true;
     }
-    // One line naming every file that had to be there.
     std::string names;
     for (const core::String& name : files.myMissing) {
         names += names.empty() ? "" : ", ";

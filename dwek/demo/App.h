@@ -17,6 +17,10 @@
 #include "vc/flow/MetaController.h"
 #include "vc/render/View.h"
 
+namespace fs {
+class IFileSystemImpl;
+}
+
 namespace dwek::demo {
 
 class App : public dxut::IApp {
@@ -64,6 +68,9 @@ public:
 // Everything read once after the device exists; false when a file that had
 // to exist was missing (each is named in one log line).
 bool loadAssets(App& app, HWND window, IDirect3DDevice9* device);
+// True when the file system recorded no missing file; otherwise one log line
+// names them all.
+bool reportMissing(const fs::IFileSystemImpl& files);
 
 // The start-up up to a running device with its assets: 0, or -1 with what
 // was set up undone as the steps say.

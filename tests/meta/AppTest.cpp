@@ -11,9 +11,12 @@
 #include <string>
 
 #include "dwek/demo/App.h"
+#include "fs/FileSystem.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "shell/Shell.h"
+#include "sound/System.h"
+#include "support/Command.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -37,6 +40,60 @@ TEST(App, WithoutTheArchiveStartUpFailsWithOneLineAndNoWindow) {
     EXPECT_EQ(h.start("no-such-archive.qaf"), -1);
     EXPECT_EQ(dxut::shell::getWindow(), nullptr);
     EXPECT_EQ(log.countContaining("cannot open the data archive 'no-such-archive.qaf'"), 1u);
+}
+
+// The build's archive repacked with one entry's bytes replaced by text that
+// is no image.
+std::string repacked(const testsupport::TempDir& dir, const std::string& name) {
+    const std::string garbage = dir.file("garbage.bin");
+    std::ofstream(garbage, std::ios::binary) << "this is not an image";
+    std::ifstream in(std::string(DWEK_BINARY_DIR) + "/dwek_demo.list");
+    std::ofstream out(dir.file("broken.list"));
+    std::string line;
+    bool replaced = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(name + "\t", 0) == 0) {
+            line = name + "\t" + garbage;
+            replaced = true;
+        }
+        out << line << "\n";
+    }
+    out.close();
+    EXPECT_TRUE(replaced) << name;
+    const std::string archive = dir.file("broken.qaf");
+    const testsupport::CommandRun run = testsupport::runCommand(
+        std::string(DWEK_BINARY_DIR) + "/tools/dwek-qafpack -o " + archive + " --list " + dir.file("broken.list"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    return archive;
+}
+
+// Textures load with the device: one that cannot be read fails the device's
+// creation, and start-up drops the archive.
+TEST(App, AListedTextureThatCannotBeReadFailsTheDeviceAndDropsTheArchive) {
+    testsupport::TempDir dir;
+    const std::string archive = repacked(dir, "hudicons.tga");
+    AppHarness h;
+    dwektest::LogCapture log;
+    EXPECT_EQ(h.start(archive), -1);
+    EXPECT_EQ(fs::locImpl, nullptr);
+    EXPECT_EQ(log.countContaining("all format fallbacks failed for asset: hudicons"), 1u);
+    EXPECT_EQ(log.countContaining("The graphics resources could not be created."), 2u);
+}
+
+// Files that had to exist and were missing: start-up fails with one line
+// naming them all, where the loaders alone said nothing of consequence.
+TEST(App, MissingFilesAreNamedInOneLine) {
+    fs::IFileSystemImpl& disk = fs::disk();
+    disk.myMissing.clear();
+    dwektest::LogCapture log;
+    EXPECT_TRUE(dwek::demo::reportMissing(disk));
+    EXPECT_TRUE(log.lines().empty());
+    disk.myMissing.insert(core::String("models/sentry_base.mesh"));
+    disk.myMissing.insert(core::String("gui.fx"));
+    EXPECT_FALSE(dwek::demo::reportMissing(disk));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"ERROR: dwek::demo::loadAssets(): the game cannot start "
+                                                     "without: gui.fx, models/sentry_base.mesh"}));
+    disk.myMissing.clear();
 }
 
 TEST(App, ExitFromTheMainMenuEndsWithZeroAndOnlyThenWritesTheFirstRunSettings) {
