@@ -19,6 +19,7 @@
 #include "support/Command.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "win32/StringEditor.h"
 
 namespace {
 
@@ -144,6 +145,30 @@ TEST(App, LosingFocusFreezesTheStepsTheClockAndTheInputUntilItReturns) {
     EXPECT_EQ(app.myMoves, moves + 5);
     EXPECT_EQ(app.myView.myFrame, frame + 5);
     EXPECT_EQ(app.myRenderCount, renders + 5);
+}
+
+TEST(App, KeyboardTextReachesTheStringEditorsOnlyWhileActive) {
+    AppHarness h;
+    ASSERT_EQ(h.start(), 0);
+    dwek::demo::App& app = *h.myApp;
+    HWND window = dxut::shell::getWindow();
+    win32::StringEditor editor(nullptr);
+    editor.myEnabled = 1;
+    editor.myLastKey = 0;
+    editor.myLastChar = 0;
+    bool unused = false;
+    SendMessageA(window, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(app.msgProc(window, WM_KEYDOWN, 'K', 0, &unused), 0);
+    EXPECT_EQ(app.msgProc(window, WM_CHAR, 'k', 0, &unused), 0);
+    EXPECT_EQ(editor.myLastKey, 0);
+    EXPECT_EQ(editor.myLastChar, 0);
+    SendMessageA(window, WM_ACTIVATEAPP, 1, 0);
+    // Only the low byte of the key or character counts.
+    app.msgProc(window, WM_KEYDOWN, 0x1200 | 'K', 0, &unused);
+    app.msgProc(window, WM_CHAR, 0x3400 | 'k', 0, &unused);
+    EXPECT_EQ(editor.myLastKey, 'K');
+    EXPECT_EQ(editor.myLastChar, 'k');
+    EXPECT_FALSE(unused);
 }
 
 TEST(App, AtThirtyFramesASecondEveryOtherFrameIsDroppedWhileEveryStepRuns) {
