@@ -606,6 +606,17 @@ TEST_F(ControllerTest, WhileDyingEscapeAndTheMouseGiveNoPauseAndNoInput) {
     EXPECT_FALSE(drawn("resume mission"));
 }
 
+TEST_F(ControllerTest, TheDyingEyeStaysAboveTheFloor) {
+    model::Hero hero;
+    hero.myPosition = {40, 0, 40};
+    // Free: the eye at its height; caught: lifted off the floor's plane.
+    EXPECT_EQ(DyingController::eye(hero).y, 9.0f);
+    hero.myFlops = 3;
+    ASSERT_TRUE(hero.isCaught());
+    EXPECT_EQ(DyingController::eye(hero).y, DyingController::EYE_FLOOR);
+    EXPECT_EQ(DyingController::eye(hero).x, 40.0f);
+}
+
 TEST_F(ControllerTest, KillsLayBloodOnlyWhenFirstInTheCell) {
     myState.myGrid.myCells[5 + 5 * 33] = 0;
     const core::Vec3f at{88.0f, 4.0f, 88.0f};

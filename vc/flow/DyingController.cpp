@@ -54,6 +54,14 @@ DyingController::DyingController(View* view, LocalSim* localSim, MissionLog* mis
     myView = view;
 }
 
+core::Vec3f DyingController::eye(const model::Hero& hero) {
+    core::Vec3f at = hero.eyePosition();
+    if (at.y < EYE_FLOOR) {
+        at.y = EYE_FLOOR;
+    }
+    return at;
+}
+
 bool DyingController::update(model::IEventTarget&, dxut::Device&) {
     HudText::render(*myMissionLog, *myView->myState, locHero(*myView), myView->myGui);
     return true;
@@ -67,7 +75,7 @@ void DyingController::render(dxut::Device& device) {
                                         MissionController::HALF_PI};
     const core::PitchYaw angles{hero.myPitch, hero.myYaw};
     CullStats counts;
-    Camera camera(hero.eyePosition(), projection, angles, counts);
+    Camera camera(eye(hero), projection, angles, counts);
     const Spotlight spotlight = myLocalSim->spotlight(state, hero, camera);
     ACRenderer renderer = locRenderer(*myView, camera, spotlight);
     FontFixed& font = myView->myAssets.myFont;
@@ -91,7 +99,7 @@ void DyingController::renderHudScene(dxut::Device& device) {
                                         LocalSim::HUD_SCENE_FAR_PLANE.myValue, LocalSim::HUD_SCENE_FOV.myValue};
     const core::PitchYaw angles{hero.myPitch, hero.myYaw};
     CullStats counts;
-    const Camera camera(hero.eyePosition(), projection, angles, counts);
+    const Camera camera(eye(hero), projection, angles, counts);
     const Spotlight spotlight = myLocalSim->spotlight(*myView->myState, hero, camera);
     ACRenderer renderer = locRenderer(*myView, camera, spotlight);
     SceneBuilders builders;

@@ -5,7 +5,12 @@
 // stay, and the scene is drawn from the caught hero's own view, always in
 // the normal look.
 
+#include "core/Vec3f.h"
 #include "vc/flow/IController.h"
+
+namespace dwek::model {
+class Hero;
+}
 
 namespace dwek::vc {
 
@@ -23,6 +28,11 @@ public:
     bool isRunning() override { return true; }
     // Only the helmet and its visor; the weapon is gone.
     void renderHudScene(dxut::Device& device);
+    // The dying view's eye: the hero's, but never below EYE_FLOOR, since a
+    // caught marine's eye lies on the floor and a camera in the floor's plane
+    // sees half the screen black.
+    static core::Vec3f eye(const model::Hero& hero);
+    static constexpr float EYE_FLOOR = 1.0f;
 
     LocalSim* myLocalSim;
     MissionLog* myMissionLog;
