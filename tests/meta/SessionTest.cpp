@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,6 +103,19 @@ TEST(Session, IntroMenuOptionsBriefingMissionPauseAbortAndExit) {
     EXPECT_GT((walked - start).length(), 8.0f) << "the marine did not walk";
     EXPECT_GT(app.myModel.myState.myTick, 600u);
     ASSERT_NE(app.myModel.myState.myRuntime, nullptr);
+    // At 30 frames a second the simulation still steps every frame while
+    // every other frame is drawn.
+    app.myView.mySettings.myFlags |= vc::Settings::HALF_FRAMERATE;
+    int drawn = 0;
+    h.myOnDraw = [&drawn](IDirect3DDevice9*) { ++drawn; };
+    const std::uint32_t tick = app.myModel.myState.myTick;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(h.step({{'W'}, {}, rest}));
+    }
+    h.myOnDraw = nullptr;
+    app.myView.mySettings.myFlags &= ~static_cast<std::uint32_t>(vc::Settings::HALF_FRAMERATE);
+    EXPECT_EQ(app.myModel.myState.myTick, tick + 20);
+    EXPECT_EQ(drawn, 10);
     const Picture mission = h.capture("session-mission");
     ASSERT_FALSE(mission.pixels.empty());
     // The ship is lit around the marine: the centre is not black.
@@ -123,8 +135,6 @@ TEST(Session, IntroMenuOptionsBriefingMissionPauseAbortAndExit) {
     // 15/255 and its blue to 63/255 of what the mission frame showed.
     const Picture::Mean lit = mission.mean(0.78, 0.25, 0.95, 0.45);
     const Picture::Mean dim = paused.mean(0.78, 0.25, 0.95, 0.45);
-    std::printf("scene region: mission rgb %.1f %.1f %.1f, paused rgb %.1f %.1f %.1f\n", lit.r, lit.g, lit.b, dim.r,
-                dim.g, dim.b);
     EXPECT_LT(dim.r, lit.r * 0.15 + 2.0);
     EXPECT_LT(dim.b, lit.b * 0.4 + 2.0);
     EXPECT_GT(dim.b, dim.r);
