@@ -33,12 +33,10 @@ private:
     vc::Sound& mySound;
 };
 
-// The reference rasterizer warning goes out once per process.
-bool locReferenceWarned = false;
-
 }  // namespace
 
 const char* const App::TITLE = "D W E K";
+bool App::ourReferenceWarned = false;
 
 App::App(const char name[256])
     : myView(dxut::ResourceName(name, "myView").myText, &myModel.myState),
@@ -67,8 +65,8 @@ bool App::modifyDeviceSettings(const D3DCAPS9* caps, dxut::shell::DeviceSettings
     if ((caps->DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) == 0 || caps->VertexShaderVersion < D3DVS_VERSION(1, 1)) {
         settings->BehaviorFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     }
-    if (!locReferenceWarned) {
-        locReferenceWarned = true;
+    if (!ourReferenceWarned) {
+        ourReferenceWarned = true;
         if (settings->DeviceType == D3DDEVTYPE_REF) {
             core::logMessage("%s(): %s", "dwek::demo::App::modifyDeviceSettings",
                              "the device is the reference rasterizer: drawing will be very slow");

@@ -28,6 +28,9 @@ public:
     // The window's text until the first activation change.
     static const char* const TITLE;
     static constexpr float STEP = 0.016666668f;
+    // Set by the first device settings of the process: only those warn of
+    // the reference rasterizer.
+    static bool ourReferenceWarned;
 
     // Reads "settings.txt" of the per-user folder (through the View). The
     // members are named "<name>/<member>".
