@@ -21,20 +21,6 @@
 
 namespace dwek::demo {
 
-namespace {
-
-// Gibs touching the level sound through the game's sound object.
-class GibSounds : public vc::IGibImpacts {
-public:
-    explicit GibSounds(vc::Sound& sound) : mySound(sound) {}
-    void playGib(const core::Vec3f& listener, const core::Vec3f& at) override { mySound.playGib(listener, at); }
-
-private:
-    vc::Sound& mySound;
-};
-
-}  // namespace
-
 const char* const App::TITLE = "D W E K";
 bool App::ourReferenceWarned = false;
 
@@ -103,8 +89,8 @@ bool App::frameRender(double, float, IDirect3DDevice9* device) {
     myView.myAssets.mySound.update(myView, myMission.myPause != vc::MissionController::PLAYING);
     const model::State& state = myModel.myState;
     if (state.myRuntime && myMeta.isRunning()) {
-        GibSounds gibs(myView.myAssets.mySound);
-        myMeta.myLocalSim.update(state, state.myHeroes[myView.myLocalHero], gibs, myView.myAssets.mySound);
+        vc::Sound& sound = myView.myAssets.mySound;
+        myMeta.myLocalSim.update(state, state.myHeroes[myView.myLocalHero], sound, sound);
     }
     ++myRenderCount;
     if (myView.mySettings.has(vc::Settings::HALF_FRAMERATE) && (myRenderCount & 1u) != 0) {

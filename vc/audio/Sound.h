@@ -15,6 +15,8 @@
 #include "vc/audio/Annix.h"
 #include "vc/audio/DoorSounds.h"
 #include "vc/audio/Drone.h"
+#include "vc/audio/IBeastSteps.h"
+#include "vc/audio/IGibImpacts.h"
 #include "vc/audio/IHeroSteps.h"
 
 #include <cstdint>
@@ -34,7 +36,7 @@ namespace dwek::vc {
 class Settings;
 class View;
 
-class Sound : public IHeroSteps {
+class Sound : public IHeroSteps, public IBeastSteps, public IGibImpacts {
 public:
     static constexpr std::uint32_t DETECT_BANKS = 4;
     static const char* const DETECT_FILES[DETECT_BANKS];
@@ -80,8 +82,8 @@ public:
     void playBeastPain(const core::Vec3f& listener, const core::Vec3f& position);
     void playWorldHit(const core::Vec3f& listener, const core::Vec3f& position);
     void playSplat(const core::Vec3f& listener, const core::Vec3f& position);
-    void playGib(const core::Vec3f& listener, const core::Vec3f& position);
-    void playBeastStep(const core::Vec3f& listener, const core::Vec3f& position);
+    void playGib(const core::Vec3f& listener, const core::Vec3f& position) override;
+    void playBeastStep(const core::Vec3f& listener, const core::Vec3f& position) override;
     void playHeroStep(const core::Vec3f& listener, const core::Vec3f& position) override;
     void playCoreAccess(const core::Vec3f& listener, const core::Vec3f& position);
     void playCoreDisconnect(const core::Vec3f& listener, const core::Vec3f& position);

@@ -18,17 +18,6 @@ namespace dwek::vc {
 
 namespace {
 
-class BeastSteps : public IBeastSteps {
-public:
-    explicit BeastSteps(Sound& sound) : mySound(sound) {}
-    void playBeastStep(const core::Vec3f& listener, const core::Vec3f& position) override {
-        mySound.playBeastStep(listener, position);
-    }
-
-private:
-    Sound& mySound;
-};
-
 float locAspect(const View& view) {
     const auto size = view.myGui.myBackBufferSize();
     return size.height > 0.0f ? size.width / size.height : 1.0f;
@@ -85,8 +74,7 @@ void DyingController::render(dxut::Device& device) {
         worldtext::renderDoors(state, camera, font, batch);
         worldtext::renderCores(state, font, camera, batch);
     };
-    BeastSteps steps(myView->myAssets.mySound);
-    ScenePasses passes(*myView, builders, steps);
+    ScenePasses passes(*myView, builders, myView->myAssets.mySound);
     passes.dyingScene(renderer, isRunning(), device);
 }
 
@@ -103,8 +91,7 @@ void DyingController::renderHudScene(dxut::Device& device) {
     const Spotlight spotlight = myLocalSim->spotlight(*myView->myState, hero, camera);
     ACRenderer renderer = locRenderer(*myView, camera, spotlight);
     SceneBuilders builders;
-    BeastSteps steps(myView->myAssets.mySound);
-    ScenePasses passes(*myView, builders, steps);
+    ScenePasses passes(*myView, builders, myView->myAssets.mySound);
     passes.viewModels(false, *myLocalSim, renderer, device);
 }
 

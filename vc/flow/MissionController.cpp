@@ -92,18 +92,6 @@ float locSpread(float range) {
     return -range + static_cast<float>(locRandom.next() % 10000u) * 0.0001f * 2.0f * range;
 }
 
-// The beasts' footfalls through the game's sound object.
-class BeastSteps : public IBeastSteps {
-public:
-    explicit BeastSteps(Sound& sound) : mySound(sound) {}
-    void playBeastStep(const core::Vec3f& listener, const core::Vec3f& position) override {
-        mySound.playBeastStep(listener, position);
-    }
-
-private:
-    Sound& mySound;
-};
-
 float locAspect(const View& view) {
     const auto size = view.myGui.myBackBufferSize();
     return size.height > 0.0f ? size.width / size.height : 1.0f;
@@ -324,8 +312,7 @@ void MissionController::_renderPasses(IRenderer& renderer, Camera& camera, dxut:
         worldtext::renderDoors(state, camera, font, batch);
         worldtext::renderCores(state, font, camera, batch);
     };
-    BeastSteps steps(myView->myAssets.mySound);
-    ScenePasses passes(*myView, builders, steps);
+    ScenePasses passes(*myView, builders, myView->myAssets.mySound);
     passes.missionScene(renderer, renderFlags(), isRunning(), device);
     renderExtra(camera, device);
 }
@@ -349,8 +336,7 @@ void MissionController::_renderHudScene(dxut::Device& device) {
     builders.ammoCounter = [&](worldtext::GlyphBatch& batch) {
         ammo3d::render(hero, bolter.myPosition, now, font, bolter.myOrientation, batch);
     };
-    BeastSteps steps(myView->myAssets.mySound);
-    ScenePasses passes(*myView, builders, steps);
+    ScenePasses passes(*myView, builders, myView->myAssets.mySound);
     locWithRenderer(*myView, useInfravision(hero), camera, spotlight,
                     [&](IRenderer& renderer) { passes.viewModels(true, *myLocalSim, renderer, device); });
 }

@@ -10,6 +10,7 @@
 #include "constant/Float.h"
 #include "core/Traversable.h"
 #include "core/Vec3f.h"
+#include "vc/audio/IGibImpacts.h"
 #include "vc/render/Smoke.h"
 
 namespace dwek::model {
@@ -20,15 +21,6 @@ namespace dwek::vc {
 
 class Camera;
 class XSoftMesh;
-
-// Told of every new contact of a gib with the level.
-class IGibImpacts {
-public:
-    virtual void playGib(const core::Vec3f& listener, const core::Vec3f& at) = 0;
-
-protected:
-    ~IGibImpacts() = default;
-};
 
 class Gib : public core::Traversable<Gib> {
 public:

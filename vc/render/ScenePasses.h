@@ -13,6 +13,7 @@
 #include "core/Vec3f.h"
 #include "dxut/soft/Mesh2.h"
 #include "dxut/vf/prelit3.h"
+#include "vc/audio/IBeastSteps.h"
 
 namespace dxut {
 struct Device;
@@ -30,15 +31,6 @@ class IRenderer;
 class LocalSim;
 class View;
 class XSoftMesh;
-
-// Where a beast's footfalls go.
-class IBeastSteps {
-public:
-    virtual void playBeastStep(const core::Vec3f& listener, const core::Vec3f& position) = 0;
-
-protected:
-    ~IBeastSteps() = default;
-};
 
 // The frames of a beast's animation at a time, and whether a foot lands.
 struct BeastAnimation {
