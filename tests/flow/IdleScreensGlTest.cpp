@@ -23,6 +23,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "qaf/Factory.h"
+#include "tests/gfx/ArchiveScreen.h"
 #include "tests/gui/GuiTextRecorder.h"
 #include "vc/flow/Gui.h"
 #include "vc/render/View.h"
@@ -60,33 +61,14 @@ dwek::model::Character member(std::uint32_t id, bool alive, std::uint32_t missio
 
 // A device of the screen's size on the offscreen driver, the archive
 // mounted, and the View's idle resources created and loaded from it.
-class IdleScreen {
+class IdleScreen : public gfxtest::ArchiveScreen {
 public:
     IdleScreen(int width, int height) : myWidth(width), myHeight(height) {
         locSize = {static_cast<float>(width), static_cast<float>(height)};
-        myMounted = qaf::factory::create((std::string(DWEK_BINARY_DIR) + "/dwek_demo.qaf").c_str());
         myView.mySettings.myNoSave = true;
-        myD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        myWindow = platform::Window::create(platform::Window::MAIN, "idle", platform::Window::POSITION_DEFAULT,
-                                            platform::Window::POSITION_DEFAULT, width, height, nullptr);
-        if (!myD3D || !myWindow) {
+        if (!open("idle", width, height)) {
             return;
         }
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = static_cast<UINT>(width);
-        params.BackBufferHeight = static_cast<UINT>(height);
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        IDirect3DDevice9* device = nullptr;
-        if (myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                                &device) != S_OK) {
-            return;
-        }
-        myDevice = static_cast<platform::GlDevice*>(device);
         myRecord = {nullptr, myDevice};
         for (dxut::D3DResource* r : resources()) {
             myCreated = r->onCreateDevice(myDevice) && myCreated;
@@ -100,19 +82,7 @@ public:
         for (dxut::D3DResource* r : resources()) {
             r->onDestroyDevice();
         }
-        if (myDevice) {
-            EXPECT_EQ(myDevice->glErrors(), 0);
-            myDevice->Release();
-        }
-        if (myWindow) {
-            DestroyWindow(myWindow->handle());
-        }
-        if (myD3D) {
-            myD3D->Release();
-        }
-        if (myMounted) {
-            fs::releaseImpl();
-        }
+        close();
     }
 
     std::vector<dxut::D3DResource*> resources() {
@@ -184,12 +154,8 @@ public:
 
     int myWidth;
     int myHeight;
-    bool myMounted = false;
     bool myCreated = true;
     bool myLoaded = false;
-    IDirect3D9* myD3D = nullptr;
-    platform::Window* myWindow = nullptr;
-    platform::GlDevice* myDevice = nullptr;
     dxut::Device myRecord{nullptr, nullptr};
     dwek::model::State myState;
     dwek::vc::View myView{"idle/myView", &myState};

@@ -22,6 +22,7 @@
 #include "platform/win/Window.h"
 #include "playerfiles/UserFolder.h"
 #include "qaf/Factory.h"
+#include "tests/gfx/ArchiveScreen.h"
 #include "tests/gui/GuiTextRecorder.h"
 #include "vc/charstats/CharacterRoster.h"
 #include "vc/charstats/FourThreeLayout.h"
@@ -53,25 +54,13 @@ public:
 
 // A device of the screen's size on the offscreen driver, the archive
 // mounted, and the GUI's resources created and loaded from it.
-class Screen {
+class Screen : public gfxtest::ArchiveScreen {
 public:
     Screen(int width, int height) : myWidth(width), myHeight(height) {
         locSize = {static_cast<float>(width), static_cast<float>(height)};
-        myMounted = qaf::factory::create((std::string(DWEK_BINARY_DIR) + "/dwek_demo.qaf").c_str());
-        myD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        myWindow = platform::Window::create(platform::Window::MAIN, "gui", platform::Window::POSITION_DEFAULT,
-                                            platform::Window::POSITION_DEFAULT, width, height, nullptr);
-        if (!myD3D || !myWindow) {
+        if (!open("gui", width, height)) {
             return;
         }
-        D3DPRESENT_PARAMETERS params =
-            platform::windowedParameters(myWindow->handle(), static_cast<UINT>(width), static_cast<UINT>(height));
-        IDirect3DDevice9* device = nullptr;
-        if (myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                                &device) != S_OK) {
-            return;
-        }
-        myDevice = static_cast<platform::GlDevice*>(device);
         myRecord = {nullptr, myDevice};
         for (dxut::D3DResource* r :
              std::vector<dxut::D3DResource*>{&myFont, &myFont.myAlphaTexture, &myFont.myAddTexture, &myEffect, &myIcons,
@@ -90,19 +79,7 @@ public:
                                              &myIcons.myBase, &myIcons.myAdd, &myInsignia.myTexture}) {
             r->onDestroyDevice();
         }
-        if (myDevice) {
-            EXPECT_EQ(myDevice->glErrors(), 0);
-            myDevice->Release();
-        }
-        if (myWindow) {
-            DestroyWindow(myWindow->handle());
-        }
-        if (myD3D) {
-            myD3D->Release();
-        }
-        if (myMounted) {
-            fs::releaseImpl();
-        }
+        close();
     }
 
     bool ready() const { return myMounted && myDevice && myCreated && myLoaded; }
@@ -161,12 +138,8 @@ public:
 
     int myWidth;
     int myHeight;
-    bool myMounted = false;
     bool myCreated = true;
     bool myLoaded = false;
-    IDirect3D9* myD3D = nullptr;
-    platform::Window* myWindow = nullptr;
-    platform::GlDevice* myDevice = nullptr;
     dxut::Device myRecord{nullptr, nullptr};
     float myStep = 1.0f / 60.0f;
     std::uint32_t myFrame = 0;

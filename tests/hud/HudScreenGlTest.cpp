@@ -23,6 +23,7 @@
 #include "platform/d3d9/PngWriter.h"
 #include "platform/win/Window.h"
 #include "qaf/Factory.h"
+#include "tests/gfx/ArchiveScreen.h"
 #include "tests/hud/HudFixture.h"
 #include "vc/flow/Gui.h"
 #include "vc/hud/Ammo3d.h"
@@ -49,30 +50,12 @@ dxut::BackBufferSize screenSize() {
 
 // The seeded mission of the HUD tests on a real device: the archive
 // mounted, the font, icons and GUI effect created and loaded from it.
-class HudScreenGl : public hudtest::HudFixture {
+class HudScreenGl : public hudtest::HudFixture, public gfxtest::ArchiveScreen {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
         locScreen = {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)};
-        myMounted = qaf::factory::create((std::string(DWEK_BINARY_DIR) + "/dwek_demo.qaf").c_str());
-        myD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        myWindow = platform::Window::create(platform::Window::MAIN, "hud", platform::Window::POSITION_DEFAULT,
-                                            platform::Window::POSITION_DEFAULT, WIDTH, HEIGHT, nullptr);
-        ASSERT_TRUE(myMounted && myD3D && myWindow);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = WIDTH;
-        params.BackBufferHeight = HEIGHT;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = TRUE;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.hDeviceWindow = myWindow->handle();
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        IDirect3DDevice9* device = nullptr;
-        ASSERT_EQ(myD3D->CreateDevice(0, D3DDEVTYPE_HAL, myWindow->handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &params, &device),
-                  S_OK);
-        myDevice = static_cast<platform::GlDevice*>(device);
+        ASSERT_TRUE(open("hud", WIDTH, HEIGHT));
         myRecord = {nullptr, myDevice};
         for (dxut::D3DResource* r : resources()) {
             ASSERT_TRUE(r->onCreateDevice(myDevice));
@@ -85,19 +68,7 @@ protected:
         for (dxut::D3DResource* r : resources()) {
             r->onDestroyDevice();
         }
-        if (myDevice) {
-            EXPECT_EQ(myDevice->glErrors(), 0);
-            myDevice->Release();
-        }
-        if (myWindow) {
-            DestroyWindow(myWindow->handle());
-        }
-        if (myD3D) {
-            myD3D->Release();
-        }
-        if (myMounted) {
-            fs::releaseImpl();
-        }
+        close();
         HudFixture::TearDown();
     }
     std::vector<dxut::D3DResource*> resources() {
@@ -149,10 +120,6 @@ protected:
         return best;
     }
 
-    bool myMounted = false;
-    IDirect3D9* myD3D = nullptr;
-    platform::Window* myWindow = nullptr;
-    platform::GlDevice* myDevice = nullptr;
     dxut::Device myRecord{nullptr, nullptr};
     float myScreenStep = 1.0f / 60.0f;
     // Ten seconds after the reveal start: every text is typed out.
