@@ -1,6 +1,7 @@
 #include "dwek/demo/App.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/Log.h"
@@ -166,7 +167,8 @@ int startUp(App& app, const char* archive) {
         core::logMessage("ERROR: %s(): %s '%s'", "dwek::demo::startUp", "cannot open the data archive", archive);
         return -1;
     }
-    auto* splash = new win32::GdiSplash(nullptr, SW_SHOWNORMAL);
+    // Shown until the device exists, and gone on every way out.
+    auto splash = std::make_unique<win32::GdiSplash>(nullptr, SW_SHOWNORMAL);
     dxut::shell::setCursorSettings(false, true);
     if (FAILED(dxut::shell::init())) {
         return -1;
@@ -179,7 +181,7 @@ int startUp(App& app, const char* archive) {
         fs::locImpl = nullptr;
         return -1;
     }
-    delete splash;
+    splash.reset();
     if (!loadAssets(app, dxut::shell::getWindow(), dxut::shell::getDevice())) {
         fs::releaseImpl();
         return -1;
