@@ -14,6 +14,7 @@
 #include "model/RayHit.h"
 #include "model/State.h"
 #include "tests/render/RecordingRenderer.h"
+#include "vc/flow/Settings.h"
 #include "vc/render/Camera.h"
 #include "vc/render/Gib.h"
 #include "vc/render/LazorMarks.h"
@@ -299,7 +300,7 @@ TEST_F(GibTest, LookingAwayDeletesGibsUnlessTheyStay) {
     CullStats stats;
     const Camera camera({40, 8, 20}, SCENE, away, stats);
     XSoftMesh mesh;
-    Gib::renderAll(camera, Gib::OPTION_GIBS_STAY, mesh);
+    Gib::renderAll(camera, Settings::GIBS_STAY, mesh);
     EXPECT_EQ(Gib::count(), 16u);
     Gib::renderAll(camera, 0, mesh);
     EXPECT_EQ(Gib::count(), 0u);

@@ -11,10 +11,6 @@ namespace dwek::vc {
 
 namespace {
 
-float unitDraw() {
-    return static_cast<float>(locRandom.next() % 10000u) * 0.0001f;
-}
-
 bool isPlaying(sound::System* system, std::uint32_t index) {
     sound::Bank* bank = system != nullptr ? system->slot(index) : nullptr;
     return bank != nullptr && bank->isPlaying();
@@ -43,13 +39,13 @@ void Ambience::update(float now, float volume, sound::System* system) {
         busy |= 1u << index;
     }
     if (found) {
-        const float pan = unitDraw() - 0.5f;
-        const float level = volume * 0.5f + unitDraw() * volume * 0.5f;
+        const float pan = locUnit() - 0.5f;
+        const float level = volume * 0.5f + locUnit() * volume * 0.5f;
         if (system != nullptr) {
             system->playSlot(chosen, level, pan, 1.0f);
         }
     }
-    myNextTime = now + 1.0f + unitDraw() * 9.0f;
+    myNextTime = now + 1.0f + locUnit() * 9.0f;
 }
 
 }  // namespace dwek::vc

@@ -18,11 +18,6 @@ namespace dwek::vc {
 
 namespace {
 
-float locAspect(const View& view) {
-    const auto size = view.myGui.myBackBufferSize();
-    return size.height > 0.0f ? size.width / size.height : 1.0f;
-}
-
 const model::Hero& locHero(const View& view) {
     return view.myState->myHeroes[view.myLocalHero];
 }
@@ -60,8 +55,8 @@ void DyingController::render(dxut::Device& device) {
     myView->myMusic.stop();
     const model::Hero& hero = locHero(*myView);
     const model::State& state = *myView->myState;
-    const Camera::Projection projection{locAspect(*myView), MissionController::SCENE_NEAR, MissionController::SCENE_FAR,
-                                        MissionController::HALF_PI};
+    const Camera::Projection projection{myView->myGui.aspect(), MissionController::SCENE_NEAR,
+                                        MissionController::SCENE_FAR, MissionController::HALF_PI};
     const core::PitchYaw angles{hero.myPitch, hero.myYaw};
     CullStats counts;
     Camera camera(eye(hero), projection, angles, counts);
@@ -83,7 +78,7 @@ void DyingController::renderHudScene(dxut::Device& device) {
         return;
     }
     const model::Hero& hero = locHero(*myView);
-    const Camera::Projection projection{locAspect(*myView), LocalSim::HUD_SCENE_NEAR_PLANE.myValue,
+    const Camera::Projection projection{myView->myGui.aspect(), LocalSim::HUD_SCENE_NEAR_PLANE.myValue,
                                         LocalSim::HUD_SCENE_FAR_PLANE.myValue, LocalSim::HUD_SCENE_FOV.myValue};
     const core::PitchYaw angles{hero.myPitch, hero.myYaw};
     CullStats counts;

@@ -40,6 +40,11 @@ Gui::Gui(FontFixed* font, const float& timeStep, const std::uint32_t& frameCount
 
 Gui::~Gui() = default;
 
+float Gui::aspect() const {
+    const dxut::BackBufferSize size = myBackBufferSize();
+    return size.height > 0.0f ? size.width / size.height : 1.0f;
+}
+
 core::Vec2f Gui::extents() const {
     const dxut::BackBufferSize size = myBackBufferSize();
     const float halfW = size.height > 0.0f ? size.width * HEIGHT / size.height * 0.5f : 0.0f;

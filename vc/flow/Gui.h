@@ -81,6 +81,8 @@ public:
 
     // (half width, 240) for the current back buffer.
     core::Vec2f extents() const;
+    // Back-buffer width over height; 1 without a back buffer.
+    float aspect() const;
     // Client pixels (y down) to GUI units, and GUI units to back-buffer
     // pixels.
     core::Vec2f toGui(const core::Vec2f& pixels) const;

@@ -89,12 +89,7 @@ constexpr std::uint32_t SHOT_BIT = 0x80000000u;
 // A uniform draw of the presentation generator in [-range, range), in steps
 // of 1/10000 of the span.
 float locSpread(float range) {
-    return -range + static_cast<float>(locRandom.next() % 10000u) * 0.0001f * 2.0f * range;
-}
-
-float locAspect(const View& view) {
-    const auto size = view.myGui.myBackBufferSize();
-    return size.height > 0.0f ? size.width / size.height : 1.0f;
+    return -range + locUnit() * 2.0f * range;
 }
 
 bool locDown(int key) {
@@ -293,7 +288,7 @@ void locWithRenderer(View& view, bool infravision, const Camera& camera, const S
 
 void MissionController::_renderScene(CullStats& counts, dxut::Device& device) {
     const model::Hero& hero = _localHero();
-    const Camera::Projection projection{locAspect(*myView), SCENE_NEAR, SCENE_FAR, sceneFov(hero)};
+    const Camera::Projection projection{myView->myGui.aspect(), SCENE_NEAR, SCENE_FAR, sceneFov(hero)};
     core::Vec3f eye = hero.eyePosition();
     eye = eye + _shakeOffset();
     eye = eye + myLocalSim->myFeet.bobOffset(hero);
@@ -322,7 +317,7 @@ void MissionController::_renderHudScene(dxut::Device& device) {
         return;
     }
     const model::Hero& hero = _localHero();
-    const Camera::Projection projection{locAspect(*myView), LocalSim::HUD_SCENE_NEAR_PLANE.myValue,
+    const Camera::Projection projection{myView->myGui.aspect(), LocalSim::HUD_SCENE_NEAR_PLANE.myValue,
                                         LocalSim::HUD_SCENE_FAR_PLANE.myValue, LocalSim::HUD_SCENE_FOV.myValue};
     // Nothing reads the helmet pass's cull counts.
     CullStats counts;

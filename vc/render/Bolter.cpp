@@ -3,6 +3,7 @@
 #include "constant/Vector3f.h"
 #include "dxut/Device.h"
 #include "dxut/Texture.h"
+#include "dxut/WorldMatrix.h"
 #include "model/Hero.h"
 #include "model/Measures.h"
 #include "platform/d3d9/D3DX9.h"
@@ -83,20 +84,9 @@ void Bolter::render(const model::Hero& hero, IRenderer& renderer, ModelPool& mod
     if (!model) {
         return;
     }
-    const core::Vec3f at = modelPosition();
-    D3DXMATRIX turn, move, world;
-    D3DXMatrixRotationYawPitchRoll(&turn, myOrientation.yaw, -myOrientation.pitch, 0.0f);
-    D3DXMatrixTranslation(&move, at.x, at.y, at.z);
-    D3DXMatrixMultiply(&world, &turn, &move);
-    BatchModel batch;
-    batch.mesh = &model->myMesh;
-    batch.heat = 1.0f;
-    dxut::Texture* albedo =
-        model->myAlbedos.empty() ? nullptr : textures.find(model->myAlbedos[0].text(), device.myDevice);
-    batch.albedo = albedo ? albedo->myTexture : nullptr;
-    batch.emit = model->myEmit ? model->myEmit->myTexture : nullptr;
-    batch.local = model->myLocal ? model->myLocal->myTexture : nullptr;
-    renderer.drawModel(world, batch);
+    D3DXMATRIX world;
+    dxut::makeWorldMatrix(modelPosition(), {-myOrientation.pitch, myOrientation.yaw, 0.0f}, &world);
+    renderer.drawModel(world, model->batch(1.0f, textures, device.myDevice));
 }
 
 core::Vec3f Bolter::modelPosition() const {

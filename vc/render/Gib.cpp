@@ -5,6 +5,7 @@
 #include "model/Measures.h"
 #include "model/RayHit.h"
 #include "model/State.h"
+#include "vc/flow/Settings.h"
 #include "vc/render/Camera.h"
 #include "vc/render/Spark.h"
 #include "vc/render/XSoftMesh.h"
@@ -97,7 +98,7 @@ void Gib::renderAll(const Camera& camera, std::uint32_t options, XSoftMesh& mesh
     for (Gib* gib = head(); gib;) {
         Gib* next = gib->next();
         if (camera.cullSphere(gib->myPosition, 2.0f)) {
-            if (!(options & OPTION_GIBS_STAY)) {
+            if (!(options & Settings::GIBS_STAY)) {
                 delete gib;
             }
             gib = next;

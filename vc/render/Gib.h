@@ -25,8 +25,6 @@ class XSoftMesh;
 class Gib : public core::Traversable<Gib> {
 public:
     static constexpr unsigned BURST = 16;
-    // Option bit: gibs stay when they leave the view.
-    static constexpr std::uint32_t OPTION_GIBS_STAY = 0x10;  // Settings::GIBS_STAY
 
     static constant::Float BLOOD_INTERVAL;
     static constant::Float GIB_Y_OFFSET;
@@ -40,7 +38,7 @@ public:
     // Moves every flying gib one frame; listener is the local hero's eye.
     static void updateAll(const model::State& state, const core::Vec3f& listener, IGibImpacts& impacts);
     // Billboards into the mesh; a gib out of view is deleted unless the
-    // options keep gibs.
+    // options (Settings::GIBS_STAY) keep gibs.
     static void renderAll(const Camera& camera, std::uint32_t options, XSoftMesh& mesh);
     static void deleteAll();
 

@@ -5,6 +5,7 @@
 #include "constant/Float.h"
 #include "dxut/Device.h"
 #include "dxut/Texture.h"
+#include "dxut/WorldMatrix.h"
 #include "model/Breaches.h"
 #include "model/Hero.h"
 #include "model/MissionRuntime.h"
@@ -64,13 +65,7 @@ bool hotModel(const char* name, View& view, IDirect3DDevice9* device, BatchModel
     if (!model) {
         return false;
     }
-    batch.mesh = &model->myMesh;
-    batch.heat = 1.0f;
-    dxut::Texture* albedo =
-        model->myAlbedos.empty() ? nullptr : assets.myTexturePool.find(model->myAlbedos[0].text(), device);
-    batch.albedo = albedo ? albedo->myTexture : nullptr;
-    batch.emit = model->myEmit ? model->myEmit->myTexture : nullptr;
-    batch.local = model->myLocal ? model->myLocal->myTexture : nullptr;
+    batch = model->batch(1.0f, assets.myTexturePool, device);
     return true;
 }
 
@@ -93,10 +88,8 @@ void LocalSim::renderViewModels(bool withWeapon, IRenderer& renderer, View& view
     }
     const Camera& camera = *renderer.myCamera;
     if (helmet) {
-        D3DXMATRIX turn, move, world;
-        D3DXMatrixRotationYawPitchRoll(&turn, camera.orientation().yaw, -camera.orientation().pitch, 0.0f);
-        D3DXMatrixTranslation(&move, camera.eye().x, camera.eye().y, camera.eye().z);
-        D3DXMatrixMultiply(&world, &turn, &move);
+        D3DXMATRIX world;
+        dxut::makeWorldMatrix(camera.eye(), {-camera.orientation().pitch, camera.orientation().yaw, 0.0f}, &world);
         BatchModel batch;
         if (hotModel("helmet", view, device.myDevice, batch)) {
             renderer.drawModel(world, batch);

@@ -1,6 +1,7 @@
 #include "vc/render/ModelPool.h"
 
 #include "core/Log.h"
+#include "dxut/Texture.h"
 #include "vc/render/TexturePool.h"
 
 namespace dwek::vc {
@@ -79,6 +80,17 @@ void ModelPool::clear() {
         delete entry.second;
     }
     myModels.clear();
+}
+
+BatchModel ModelPool::Model::batch(float heat, TexturePool& textures, IDirect3DDevice9* device) {
+    BatchModel out;
+    out.mesh = &myMesh;
+    out.heat = heat;
+    dxut::Texture* albedo = myAlbedos.empty() ? nullptr : textures.find(myAlbedos[0].text(), device);
+    out.albedo = albedo ? albedo->myTexture : nullptr;
+    out.emit = myEmit ? myEmit->myTexture : nullptr;
+    out.local = myLocal ? myLocal->myTexture : nullptr;
+    return out;
 }
 
 }  // namespace dwek::vc

@@ -10,6 +10,7 @@
 #include "core/String.h"
 #include "pcp/Block.h"
 #include "platform/d3d9/D3D9.h"
+#include "vc/render/BatchModel.h"
 #include "vc/render/XHardMesh.h"
 
 namespace dxut {
@@ -35,6 +36,10 @@ public:
         dxut::Texture* myEmit = nullptr;
         dxut::Texture* myLocal = nullptr;
         XHardMesh myMesh;
+
+        // A draw of the model at that heat with its first skin (none without
+        // skins) and its emit and local maps.
+        BatchModel batch(float heat, TexturePool& textures, IDirect3DDevice9* device);
     };
 
     ModelPool() = default;

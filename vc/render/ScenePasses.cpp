@@ -4,6 +4,7 @@
 
 #include "dxut/Device.h"
 #include "dxut/Texture.h"
+#include "dxut/WorldMatrix.h"
 #include "model/BeastBase.h"
 #include "model/Breaches.h"
 #include "model/Grid.h"
@@ -80,18 +81,6 @@ float beastTime(std::uint32_t id, float now) {
     return now + static_cast<float>(id) * 0.1f;
 }
 
-// The model's first skin, emit and local maps as a draw of the given heat.
-BatchModel batchOf(ModelPool::Model& model, float heat, TexturePool& textures, IDirect3DDevice9* device) {
-    BatchModel batch;
-    batch.mesh = &model.myMesh;
-    batch.heat = heat;
-    dxut::Texture* albedo = model.myAlbedos.empty() ? nullptr : textures.find(model.myAlbedos[0].text(), device);
-    batch.albedo = albedo ? albedo->myTexture : nullptr;
-    batch.emit = model.myEmit ? model.myEmit->myTexture : nullptr;
-    batch.local = model.myLocal ? model.myLocal->myTexture : nullptr;
-    return batch;
-}
-
 bool holdsGeometry(const dxut::soft::IMesh& mesh) {
     return mesh.numVertices() != 0 && mesh.numTriangles() != 0;
 }
@@ -129,7 +118,7 @@ void ScenePasses::renderBreaches(IRenderer& renderer, dxut::Device& device) {
     if (!model) {
         return;
     }
-    const BatchModel batch = batchOf(*model, 1.0f, assets.myTexturePool, device.myDevice);
+    const BatchModel batch = model->batch(1.0f, assets.myTexturePool, device.myDevice);
     for (const auto& [cell, timer] : model::BREACH_TIMERS) {
         if (renderer.myCamera->cullSphere(cellSphereCentre(cell), cellRadius())) {
             continue;
@@ -189,10 +178,8 @@ void ScenePasses::_renderBeast(const model::BeastBase& beast, IRenderer& rendere
         mySteps.playBeastStep(renderer.myCamera->eye(), beast.myPosition);
     }
     const float roll = beast.myPose.myRoll + (beast.onCeiling() ? model::PI : 0.0f);
-    D3DXMATRIX turn, move, world;
-    D3DXMatrixRotationYawPitchRoll(&turn, beast.myPose.myYaw, 0.0f, roll);
-    D3DXMatrixTranslation(&move, beast.myPose.myBase.x, beast.myPose.myBase.y, beast.myPose.myBase.z);
-    D3DXMatrixMultiply(&world, &turn, &move);
+    D3DXMATRIX world;
+    dxut::makeWorldMatrix(beast.myPose.myBase, {0.0f, beast.myPose.myYaw, roll}, &world);
     renderer.drawBlendMesh(world, myView.myAssets.myBeastMesh, BlendFrames{a.from, a.to, a.t},
                            myView.myAssets.myBeastAlbedo.myTexture);
 }

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/String.h"
 #include "dxut/Texture.h"
+#include "dxut/WorldMatrix.h"
 #include "model/CellClasses.h"
 #include "model/Core.h"
 #include "model/Door.h"
@@ -60,11 +61,7 @@ ModelInstance::ModelInstance(const anvil::Entity& entity, ModelPool::Model& mode
       myAlbedo(albedo),
       myCentre(entity.position + model.myMesh.myCenter),
       myRadius(model.myMesh.myRadius) {
-    D3DXMATRIX turn;
-    D3DXMATRIX move;
-    D3DXMatrixRotationYawPitchRoll(&turn, entity.angles.y, entity.angles.x, entity.angles.z);
-    D3DXMatrixTranslation(&move, entity.position.x, entity.position.y, entity.position.z);
-    D3DXMatrixMultiply(&myWorld, &turn, &move);
+    dxut::makeWorldMatrix(entity.position, entity.angles, &myWorld);
 }
 
 ZoldeWorld::~ZoldeWorld() {
