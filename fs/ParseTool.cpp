@@ -19,6 +19,8 @@ bool ParseTool::open(const char* path, bool useDisk, bool recordMissing) {
     myText = nullptr;
     myCursor = nullptr;
     myFailed = false;
+    myDamaged = false;
+    myPath.assign(path);
     core::logMessage("%s(): %s", "fs::ParseTool::open",
                      core::String().format(useDisk ? "defaultImplReadBinary(%s)" : "readBinary(%s)", path).text());
     IFileSystemImpl* system = useDisk ? &disk() : impl();
@@ -44,6 +46,7 @@ bool ParseTool::open(const char* path, bool useDisk, bool recordMissing) {
                              .format("%s holds a NUL byte at %zu; the text ends there", path,
                                      static_cast<std::size_t>(static_cast<const char*>(nul) - text))
                              .text());
+        myDamaged = true;
     }
     myText = text;
     myCursor = myText;
@@ -65,6 +68,15 @@ bool ParseTool::readLine(char* line) {
     }
     const char* end = std::strstr(myCursor, "\r\n");
     if (end == nullptr) {
+        // After a NUL byte the open has already said where the text ends.
+        if (!myDamaged && std::strspn(myCursor, " \t\r\n") != std::strlen(myCursor)) {
+            core::logMessage(
+                "ERROR: %s(): %s", "fs::ParseTool::readLine",
+                core::String()
+                    .format("%s: %zu characters after the last CR LF dropped", myPath.text(), std::strlen(myCursor))
+                    .text());
+            myDamaged = true;
+        }
         myCursor = nullptr;
         return false;
     }
@@ -77,6 +89,7 @@ bool ParseTool::readLine(char* line) {
                 .text());
         myCursor = nullptr;
         myFailed = true;
+        myDamaged = true;
         return false;
     }
     std::memcpy(line, myCursor, n);

@@ -25,17 +25,25 @@ public:
     // Copies the next line into line (LINE_SIZE bytes). Leading blanks and
     // TABs are skipped, then one "//", then one empty line. False at the end
     // of the text, and for a line too long for the buffer (logged; the rest
-    // of the text is then dropped and failed() is true).
+    // of the text is then dropped and failed() is true). Text after the last
+    // CR LF is never returned; unless it is only blanks, TABs, CRs and LFs it
+    // is logged and makes damaged() true.
     bool readLine(char* line);
     bool readLineString(core::String& out);
 
     // True once a line was too long to be read.
     bool failed() const { return myFailed; }
+    // True once some of the file's text could not be handed out: a NUL byte
+    // ended the text early, a line was too long, or the last line had no
+    // CR LF. The lines before the damage are read as usual.
+    bool damaged() const { return myDamaged; }
 
 private:
     char* myText = nullptr;
     const char* myCursor = nullptr;
+    core::String myPath;
     bool myFailed = false;
+    bool myDamaged = false;
 };
 
 }  // namespace fs

@@ -1,6 +1,7 @@
 #include "model/Character.h"
 
 #include <set>
+#include <string>
 
 #include "core/Log.h"
 #include "model/Random.h"
@@ -89,11 +90,19 @@ void Character::read(persist::IContext& context) {
 bool Character::write(const char* path) const {
     persist::TextContext context;
     std::set<uint32_t> ids;
-    if (persist::loadForUpdate(context, path, CLASS_NAME, ids) == persist::Stored::UNREADABLE) {
-        // Saving now would drop every other character in it.
-        core::logMessage("ERROR: %s(): %s exists but could not be read; left unchanged",
-                         "dwek::model::Character::write", path);
-        return false;
+    const persist::Stored stored = persist::loadForUpdate(context, path, CLASS_NAME, ids);
+    if (stored == persist::Stored::UNREADABLE || stored == persist::Stored::DAMAGED) {
+        // The save below holds only what could be read (and this character):
+        // the file as it was is kept beside it first.
+        std::string error;
+        const std::string aside = persist::keepAside(path, persist::Aside::COPY_NUMBERED, error);
+        if (aside.empty()) {
+            core::logMessage("ERROR: %s(): %s could not be read whole nor copied aside (%s); left unchanged",
+                             "dwek::model::Character::write", path, error.c_str());
+            return false;
+        }
+        core::logMessage("ERROR: %s(): %s could not be read whole; kept as %s, the characters read are saved",
+                         "dwek::model::Character::write", path, aside.c_str());
     }
     const uint32_t objectId = id();
     const auto set = [&](const char* key, uint32_t value) {

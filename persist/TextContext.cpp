@@ -194,6 +194,22 @@ bool locToken(const char*& p, const char*& begin, const char*& end) {
     return true;
 }
 
+// An id as the store writes it: an optional minus and decimal digits.
+bool locIsNumber(const char* begin, const char* end) {
+    if (begin != end && *begin == '-') {
+        ++begin;
+    }
+    if (begin == end) {
+        return false;
+    }
+    for (; begin != end; ++begin) {
+        if (*begin < '0' || *begin > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 int locAtoi(const char* begin, const char* end) {
     char buf[32];
     std::size_t n = static_cast<std::size_t>(end - begin);
@@ -472,12 +488,12 @@ void TextContext::setFloat4(const char* className, std::uint32_t id, const char*
     _set(className, id, member, locText(value).c_str());
 }
 
-void TextContext::_parseLine(const char* line, bool& inObjects, std::uint32_t& classId) {
+bool TextContext::_parseLine(const char* line, bool& inObjects, std::uint32_t& classId) {
     const char* p = line;
     const char* begin = nullptr;
     const char* end = nullptr;
     if (!locToken(p, begin, end)) {
-        return;  // empty line
+        return true;  // empty line
     }
     std::size_t n = static_cast<std::size_t>(end - begin);
     if (!inObjects) {
@@ -487,7 +503,8 @@ void TextContext::_parseLine(const char* line, bool& inObjects, std::uint32_t& c
             const char* nameBegin = nullptr;
             const char* nameEnd = nullptr;
             std::string name;
-            if (locToken(p, nameBegin, nameEnd)) {
+            const bool named = locToken(p, nameBegin, nameEnd);
+            if (named) {
                 name.assign(nameBegin, nameEnd);
             }
             if (isClass) {
@@ -495,20 +512,22 @@ void TextContext::_parseLine(const char* line, bool& inObjects, std::uint32_t& c
             } else {
                 _enter(myMemberIds, myMemberNames, name.c_str());
             }
-            return;
+            return named;
         }
         inObjects = true;
         classId = static_cast<std::uint32_t>(locAtoi(begin, end));
-        return;
+        return locIsNumber(begin, end) && *p == '\0';
     }
     if (std::strchr(p, '\t') == nullptr) {
         classId = static_cast<std::uint32_t>(locAtoi(begin, end));
-        return;
+        return locIsNumber(begin, end) && *p == '\0';
     }
+    bool wellFormed = locIsNumber(begin, end);
     const std::uint32_t objectId = static_cast<std::uint32_t>(locAtoi(begin, end));
     ObjectEntry* object = nullptr;
     std::string value;
     while (locToken(p, begin, end)) {
+        wellFormed = wellFormed && locIsNumber(begin, end);
         const std::uint32_t memberId = static_cast<std::uint32_t>(locAtoi(begin, end));
         value.clear();
         if (*p != '\t') {
@@ -525,10 +544,12 @@ void TextContext::_parseLine(const char* line, bool& inObjects, std::uint32_t& c
             object->myValues.insert(memberId, core::String(value.c_str()));
         }
     }
+    return wellFormed;
 }
 
 bool TextContext::load(const char* path, bool useDisk, bool recordMissing) {
     clear();
+    myDamaged = false;
     fs::ParseTool tool;
     if (!tool.open(path, useDisk, recordMissing)) {
         return false;
@@ -536,9 +557,15 @@ bool TextContext::load(const char* path, bool useDisk, bool recordMissing) {
     static char locLine[fs::ParseTool::LINE_SIZE];
     bool inObjects = false;
     std::uint32_t classId = 0;
+    std::uint32_t malformed = 0;
     while (tool.readLine(locLine)) {
-        _parseLine(locLine, inObjects, classId);
+        malformed += _parseLine(locLine, inObjects, classId) ? 0u : 1u;
     }
+    if (malformed != 0) {
+        core::logMessage("ERROR: %s(): %s", "persist::TextContext::load",
+                         core::String().format("%s: %u lines do not follow the format", path, malformed).text());
+    }
+    myDamaged = malformed != 0 || tool.damaged();
     if (tool.failed()) {
         core::logMessage("ERROR: %s(): %s", "persist::TextContext::load",
                          core::String().format("%s could not be read whole; nothing loaded", path).text());

@@ -55,6 +55,12 @@ public:
     // Replaces the content with the file's. False (store empty) when the file
     // cannot be read or holds a line too long to read.
     bool load(const char* path, bool useDisk, bool recordMissing);
+    // True when the last load read a file but not all of it cleanly: text
+    // the line reader could not hand out (a NUL byte, a last line without
+    // CR LF, a line too long), or lines that do not follow the format (a
+    // table line without its name, an id that is not a number). What could
+    // be read was loaded as usual.
+    bool damaged() const { return myDamaged; }
 
     // Writes the store to path through a temporary file renamed over the old
     // one. False (logged) on any error; the old file is then left as it was.
@@ -115,11 +121,14 @@ private:
     // known.
     const core::String* _get(const char* className, std::uint32_t id, const char* member);
     void _set(const char* className, std::uint32_t id, const char* member, const char* text);
-    void _parseLine(const char* line, bool& inObjects, std::uint32_t& classId);
+    // False for a line that does not follow the format (it is still read as
+    // far as it goes).
+    bool _parseLine(const char* line, bool& inObjects, std::uint32_t& classId);
 
     Trie<ClassEntry*> myClasses;
     std::int64_t myLastClassId = -1;
     ClassEntry* myLastClass = nullptr;
+    bool myDamaged = false;
 };
 
 }  // namespace persist

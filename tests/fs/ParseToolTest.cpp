@@ -45,6 +45,42 @@ TEST(ParseTool, SplitsAtCrLfOnly) {
     }
 }
 
+TEST(ParseTool, TextItCannotHandOutMarksTheFileDamaged) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;  // the one error line, or null for none
+    };
+    const Case cases[] = {
+        {"every line ends with CR LF", "a\r\nb\r\n", nullptr},
+        {"only blanks after the last CR LF", "a\r\n \t\r", nullptr},
+        {"last line without CR LF", "a\r\nbc", "t.txt: 2 characters after the last CR LF dropped"},
+        {"LF-only line ends", "a\nb\n", "t.txt: 4 characters after the last CR LF dropped"},
+        {"a NUL byte", std::string("a\r\nb\0c\r\n", 8), "t.txt holds a NUL byte at 4; the text ends there"},
+        {"a line too long", std::string(70000, 'x') + "\r\n", "line of 70000 characters is longer than 65535"},
+    };
+    testsupport::TempDir dir;
+    const std::string path = dir.file("t.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::writeFile(path, c.text));
+        dwektest::LogCapture log;
+        fs::ParseTool tool;
+        ASSERT_TRUE(tool.open(path.c_str(), true, false));
+        core::String line;
+        while (tool.readLineString(line)) {
+        }
+        EXPECT_EQ(tool.damaged(), c.logged != nullptr);
+        EXPECT_EQ(log.countContaining("ERROR: "), c.logged != nullptr ? 1u : 0u);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(log.countContaining(c.logged), 1u);
+        }
+        // Reading on at the end changes nothing and says nothing more.
+        EXPECT_FALSE(tool.readLineString(line));
+        EXPECT_EQ(log.countContaining("ERROR: "), c.logged != nullptr ? 1u : 0u);
+    }
+}
+
 TEST(ParseTool, LogsEveryOpenAndFailsOnMissingOrEmptyFiles) {
     testsupport::TempDir dir;
     dwektest::LogCapture log;

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "model/Character.h"
 #include "persist/TextContext.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace dwek::model {
 namespace {
@@ -120,19 +122,57 @@ TEST_F(Roster, WriteKeepsOtherCharacters) {
     EXPECT_EQ(rb.myStats.myNumMissions, 3u);
 }
 
-TEST_F(Roster, AnUnreadableRosterIsNeverOverwritten) {
-    // Not a roster: nothing in it parses as a character.
-    const std::string damaged = "garbage without any tab\nsecond line\n";
-    {
-        std::ofstream out(myPath, std::ios::binary);
-        out << damaged;
+TEST(RosterWrite, ADamagedRosterIsKeptAsideBeforeItIsWritten) {
+    // Characters 3 and 7 as the game writes them.
+    const std::string head = "class\tCharacter\r\nmember\tmyAlive\r\nmember\tmyKills\r\n0\r\n";
+    const std::string three = "3\t0\t1\t1\t4\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::set<uint32_t> kept;  // characters read from the file
+    };
+    const Case cases[] = {
+        {"last line without CR LF", head + three + "7\t0\t1\t1\t9", {3}},
+        {"NUL inside a line", head + three + std::string("7\t0\t1\0\t1\t9\r\n", 12), {3}},
+        {"a line that is not the format", head + "x7\t0\t1\r\n" + three, {0, 3}},
+        {"nothing readable", "garbage without any tab\nsecond line\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("characters.txt");
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        ASSERT_TRUE(testsupport::writeFile(path + ".unreadable", "kept earlier"));
+
+        Character a;
+        a.myWord = 5 | Character::ALIVE_BIT;
+        a.myStats.myKills = 2;
+        dwektest::LogCapture log;
+        EXPECT_TRUE(a.write(path.c_str()));
+        EXPECT_EQ(log.countContaining("ERROR: dwek::model::Character::write(): " + path +
+                                      " could not be read whole; kept as " + path + ".unreadable1"),
+                  1u);
+        EXPECT_EQ(testsupport::readFile(path + ".unreadable1"), c.bytes) << "kept byte for byte";
+        EXPECT_EQ(testsupport::readFile(path + ".unreadable"), "kept earlier");
+
+        // The new file holds what was read and the character written.
+        persist::TextContext context;
+        ASSERT_TRUE(context.load(path.c_str(), true, false));
+        EXPECT_FALSE(context.damaged());
+        std::set<uint32_t> ids;
+        context.getAllKeys("Character", ids);
+        std::set<uint32_t> expected = c.kept;
+        expected.insert(5);
+        EXPECT_EQ(ids, expected);
+        if (c.kept.count(3) != 0) {
+            EXPECT_EQ(context.getInt("Character", 3, "myKills", 0), 4);
+        }
+        EXPECT_EQ(context.getInt("Character", 5, "myKills", 0), 2);
+
+        // Now the file is clean: the next write keeps no further copy.
+        EXPECT_TRUE(a.write(path.c_str()));
+        EXPECT_FALSE(std::ifstream(path + ".unreadable2").good());
     }
-    Character a;
-    a.myWord = 5 | Character::ALIVE_BIT;
-    dwektest::LogCapture log;
-    EXPECT_FALSE(a.write(myPath.c_str()));
-    EXPECT_EQ(contents(), damaged);
-    EXPECT_EQ(log.countContaining("ERROR: dwek::model::Character::write(): "), 1u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(LoadForUpdate, TellsWhatASaveWouldReplace) {
         {"no file", nullptr, persist::Stored::NONE, {}},
         {"empty file", "", persist::Stored::NONE, {}},
         {"roster", ROSTER, persist::Stored::LOADED, {3, 7}},
+        {"last line cut", "class\tCharacter\r\nmember\tmyAlive\r\n0\r\n7\t0\t1\r\n3\t0", persist::Stored::DAMAGED, {7}},
         {"garbage", "not a roster at all\r\n\x01\x02", persist::Stored::UNREADABLE, {}},
         {"line ends without CR", "class\tCharacter\n0\n7\t0\t1\n", persist::Stored::UNREADABLE, {}},
         {"other class only", "class\tOther\r\nmember\tx\r\n0\r\n1\t0\t5\r\n", persist::Stored::UNREADABLE, {}},
@@ -41,7 +42,7 @@ TEST(LoadForUpdate, TellsWhatASaveWouldReplace) {
         std::set<std::uint32_t> ids = {99};
         EXPECT_EQ(persist::loadForUpdate(context, path.c_str(), "Character", ids), c.expected);
         EXPECT_EQ(ids, c.ids);
-        if (c.expected != persist::Stored::LOADED) {
+        if (c.expected != persist::Stored::LOADED && c.expected != persist::Stored::DAMAGED) {
             // Nothing of the old context or of an unreadable file is left to save.
             EXPECT_EQ(context.toText(), "");
         }

@@ -251,24 +251,38 @@ TEST_F(TextContextTest, LoadsLinesByTheReadRules) {
         const char* name;
         std::string file;
         std::string saved;  // what a save of the loaded store writes
+        bool damaged;       // some of the text was lost or did not follow the format
     };
     const std::string head = "class\tA\r\nmember\tx\r\nmember\ty\r\n";
     const Case cases[] = {
-        {"empty value between TABs", head + "0\r\n3\t0\t\t1\tabc\r\n", head + "0\r\n3\t0\t\t1\tabc\r\n"},
-        {"empty value at the end", head + "0\r\n3\t0\t\r\n", head + "0\r\n3\t0\t\r\n"},
-        {"id and one TAB is a class-id line", head + "0\r\n5\t\r\n4\t1\tz\r\n", head + "5\r\n4\t1\tz\r\n"},
-        {"first value of a member wins", head + "0\r\n3\t0\ta\t0\tb\r\n3\t0\tc\r\n", head + "0\r\n3\t0\ta\r\n"},
-        {"class-id line without objects leaves nothing", head + "0\r\n2\r\n", head},
-        {"LF-only lines are not lines", "class\tA\nmember\tx\n0\n1\t0\t1\n", ""},
-        {"last line without CR LF is not read", head + "0\r\n1\t0\t1", head},
+        {"empty value between TABs", head + "0\r\n3\t0\t\t1\tabc\r\n", head + "0\r\n3\t0\t\t1\tabc\r\n", false},
+        {"empty value at the end", head + "0\r\n3\t0\t\r\n", head + "0\r\n3\t0\t\r\n", false},
+        {"id and one TAB is a class-id line", head + "0\r\n5\t\r\n4\t1\tz\r\n", head + "5\r\n4\t1\tz\r\n", false},
+        {"first value of a member wins", head + "0\r\n3\t0\ta\t0\tb\r\n3\t0\tc\r\n", head + "0\r\n3\t0\ta\r\n", false},
+        {"class-id line without objects leaves nothing", head + "0\r\n2\r\n", head, false},
+        {"object ids past 31 bits are written negative", head + "0\r\n-2\t0\t1\r\n", head + "0\r\n-2\t0\t1\r\n", false},
         {"names are get-or-add", "class\tA\r\nclass\tA\r\nmember\tx\r\n0\r\n1\t0\t1\r\n",
-         "class\tA\r\nmember\tx\r\n0\r\n1\t0\t1\r\n"},
+         "class\tA\r\nmember\tx\r\n0\r\n1\t0\t1\r\n", false},
+        {"blanks after the last CR LF are nothing", head + "0\r\n1\t0\t1\r\n \t\r", head + "0\r\n1\t0\t1\r\n", false},
+        {"LF-only lines are not lines", "class\tA\nmember\tx\n0\n1\t0\t1\n", "", true},
+        {"last line without CR LF is not read", head + "0\r\n1\t0\t1", head, true},
+        {"a byte-order mark spoils the first table line", "\xEF\xBB\xBF" + head + "0\r\n1\t0\t1\r\n",
+         "0\r\n1\t0\t1\r\n", true},
+        {"a table line without its name", "class\r\n" + head + "0\r\n1\t0\t1\r\n",
+         "class\t\r\nclass\tA\r\nmember\tx\r\nmember\ty\r\n0\r\n1\t0\t1\r\n", true},
+        {"a table line after the objects", head + "1\r\n1\t0\t1\r\nclass\tB\r\n2\t0\t1\r\n",
+         head + "1\r\n1\t0\t1\r\n0\r\n2\t0\t1\r\n", true},
+        {"a member id that is not a number", head + "0\r\n1\tx\t1\r\n", head + "0\r\n1\t0\t1\r\n", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(path(), c.file));
+        dwektest::LogCapture log;
         persist::TextContext context;
-        EXPECT_TRUE(context.load(path().c_str(), true, false)) << c.name;
-        EXPECT_EQ(context.toText(), c.saved) << c.name;
+        EXPECT_TRUE(context.load(path().c_str(), true, false));
+        EXPECT_EQ(context.toText(), c.saved);
+        EXPECT_EQ(context.damaged(), c.damaged);
+        EXPECT_EQ(log.countContaining("ERROR: "), c.damaged ? 1u : 0u) << "one line says what was lost";
     }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "UserFolder.h"
 #include "core/UserDataPath.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "vc/flow/Settings.h"
 
@@ -62,48 +65,105 @@ TEST(Settings, RoundTrip) {
     }
 }
 
-TEST(Settings, ValuesFromTheFileAreKeptInRange) {
+TEST(Settings, ValuesFromTheFileLandInTheirRange) {
+    struct Case {
+        const char* name;
+        const char* flags;  // the text of each value in the file
+        const char* slider;
+        std::uint32_t expectedFlags;
+        int expectedSlider;
+    };
+    const Case cases[] = {
+        {"in range, with a bit nobody knows", "265179", "7", 3035u | 0x40000u, 7},
+        {"just past the ends", "4294967296", "10", 0xFFFFFFFFu, 9},
+        {"far past the top", "99999999999", "99999999999999999999", 0xFFFFFFFFu, 9},
+        {"far past the bottom", "-99999999999", "-2147483649", 0x80000000u, 0},
+        {"all bits, as written", "-1", "-3", 0xFFFFFFFFu, 0},
+        {"all bits, by hand", "4294967295", "+4", 0xFFFFFFFFu, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playertest::UserFolder folder;
+        {
+            Settings settings;  // makes the folder
+            settings.myNoSave = true;
+        }
+        for (const char* key : {"R_SFX", "R_MOUSE", "R_DOWNSAMPLE"}) {
+            ASSERT_TRUE(testsupport::writeFile(folder.file("settings.txt"), std::string("class\tdwek::vc::Settings\r\n"
+                                                                                        "member\tmyFlags\r\nmember\t") +
+                                                                                key + "\r\n0\r\n1\t0\t" + c.flags +
+                                                                                "\t1\t" + c.slider + "\r\n"));
+            dwektest::LogCapture log;
+            Settings settings;
+            settings.myNoSave = true;
+            EXPECT_EQ(settings.myFlags, c.expectedFlags);
+            for (int i = 0; i < Settings::SLIDERS; ++i) {
+                const int expected =
+                    Settings::SLIDER_KEYS[i] == std::string(key) ? c.expectedSlider : Settings::SLIDER_DEFAULTS[i];
+                EXPECT_EQ(settings.mySliders[i], expected) << key;
+            }
+            EXPECT_EQ(log.countContaining("ERROR: "), 0u) << "numbers out of range are no damage";
+        }
+    }
+    // What was read is written back as it is held.
     playertest::UserFolder folder;
     {
-        Settings settings;  // makes the folder
-        settings.myNoSave = true;
+        Settings settings;
+        settings.myFlags = 0xFFFFFFFFu;
     }
-    // Out-of-range sliders and a bit nobody knows.
-    ASSERT_TRUE(testsupport::writeFile(folder.file("settings.txt"),
-                                       "class\tdwek::vc::Settings\r\n"
-                                       "member\tmyFlags\r\nmember\tR_SFX\r\nmember\tR_MUSIC\r\n"
-                                       "member\tR_DOWNSAMPLE\r\n"
-                                       "0\r\n"
-                                       "1\t0\t265179\t1\t42\t2\t-3\t3\t1000000\r\n"));
-    Settings settings;
-    settings.myNoSave = true;
-    EXPECT_EQ(settings.myFlags, 3035u | 0x40000u);
-    EXPECT_EQ(settings.slider(Settings::R_SFX), 9);
-    EXPECT_EQ(settings.slider(Settings::R_MUSIC), 0);
-    EXPECT_EQ(settings.slider(Settings::R_DOWNSAMPLE), 9);
-    EXPECT_EQ(settings.slider(Settings::R_MOUSE), 4);
+    EXPECT_NE(testsupport::readFile(folder.file("settings.txt")).find("\t0\t-1\t"), std::string::npos);
+    Settings again;
+    again.myNoSave = true;
+    EXPECT_EQ(again.myFlags, 0xFFFFFFFFu);
 }
 
-TEST(Settings, DamagedFileGivesDefaultsAndMissingKeysTheirOwn) {
+TEST(Settings, AFileThatDoesNotLoadCleanlyIsKeptAside) {
+    const std::string head = "class\tdwek::vc::Settings\r\nmember\tmyFlags\r\nmember\tR_SFX\r\n0\r\n";
     struct Case {
         const char* name;
         std::string bytes;
         std::uint32_t flags;
         int sfx;
+        bool keptAside;
     };
     const Case cases[] = {
-        {"garbage", std::string("\x01\x02zz\tyy\r\n\xff", 9), 3035u, 5},
-        {"empty", "", 3035u, 5},
-        {"only the flags", "class\tdwek::vc::Settings\r\nmember\tmyFlags\r\n0\r\n1\t0\t7\r\n", 7u, 5},
+        {"clean", head + "1\t0\t7\t1\t2\r\n", 7u, 2, false},
+        {"only some keys", head + "1\t0\t7\r\n", 7u, 5, false},
+        {"no final CR LF", head + "1\t0\t7\t1\t2", 3035u, 5, true},
+        {"cut in a table line", "class\tdwek::vc::Sett", 3035u, 5, true},
+        {"LF-only line ends", "class\tdwek::vc::Settings\nmember\tmyFlags\n0\n1\t0\t7\n", 3035u, 5, true},
+        {"byte-order mark", "\xEF\xBB\xBF" + head + "1\t0\t7\t1\t2\r\n", 3035u, 5, true},
+        {"junk", std::string("\x01\x02zz\tyy\r\n\xff", 9), 3035u, 5, true},
+        {"empty", "", 3035u, 5, true},
+        {"a value that is not a number", head + "1\t0\tlots\t1\t2\r\n", 3035u, 2, true},
+        {"someone else's object", head + "2\t0\t7\t1\t2\r\n", 3035u, 5, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         playertest::UserFolder folder;
+        const std::string path = folder.file("settings.txt");
         { Settings settings; }
-        ASSERT_TRUE(testsupport::writeFile(folder.file("settings.txt"), c.bytes)) << c.name;
-        Settings settings;
-        settings.myNoSave = true;
-        EXPECT_EQ(settings.myFlags, c.flags) << c.name;
-        EXPECT_EQ(settings.slider(Settings::R_SFX), c.sfx) << c.name;
+        // An older copy kept aside is replaced, not added to.
+        ASSERT_TRUE(testsupport::writeFile(path + ".unreadable", "older"));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        dwektest::LogCapture log;
+        {
+            Settings settings;
+            EXPECT_EQ(settings.myFlags, c.flags);
+            EXPECT_EQ(settings.slider(Settings::R_SFX), c.sfx);
+            EXPECT_EQ(log.countContaining("ERROR: dwek::vc::Settings::readFrom(): " + path +
+                                          " does not load cleanly; kept as " + path + ".unreadable"),
+                      c.keptAside ? 1u : 0u);
+            EXPECT_EQ(testsupport::readFile(path + ".unreadable"), c.keptAside ? c.bytes : "older");
+        }
+        EXPECT_FALSE(std::ifstream(path + ".unreadable1").good());
+        // The exit writes what is held; the next start loads it cleanly.
+        dwektest::LogCapture again;
+        Settings next;
+        next.myNoSave = true;
+        EXPECT_EQ(next.myFlags, c.flags);
+        EXPECT_EQ(next.slider(Settings::R_SFX), c.sfx);
+        EXPECT_EQ(again.countContaining("ERROR: "), 0u);
     }
 }
 

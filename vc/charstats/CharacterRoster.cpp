@@ -1,13 +1,11 @@
 #include "vc/charstats/CharacterRoster.h"
 
-#include <cstdio>
 #include <ctime>
 #include <set>
 #include <string>
 
 #include "core/Log.h"
 #include "core/UserDataPath.h"
-#include "fs/FileSystem.h"
 #include "persist/LoadForUpdate.h"
 #include "persist/TextContext.h"
 
@@ -21,22 +19,14 @@ const char* const LOAD = "dwek::vc::CharacterRoster::load";
 // moved aside, so that the next save starts a new file and the old one is
 // kept for the player.
 void keepAside(const char* path) {
-    for (int i = 0; i < 100; ++i) {
-        std::string aside = std::string(path) + ".unreadable";
-        if (i > 0) {
-            aside += std::to_string(i);
-        }
-        if (fs::disk().exists(aside.c_str())) {
-            continue;
-        }
-        if (std::rename(path, aside.c_str()) == 0) {
-            core::logMessage("ERROR: %s(): %s holds no characters; kept as %s", LOAD, path, aside.c_str());
-        } else {
-            core::logMessage("ERROR: %s(): %s holds no characters and could not be moved aside", LOAD, path);
-        }
-        return;
+    std::string error;
+    const std::string aside = persist::keepAside(path, persist::Aside::MOVE_NUMBERED, error);
+    if (aside.empty()) {
+        core::logMessage("ERROR: %s(): %s holds no characters and could not be moved aside (%s)", LOAD, path,
+                         error.c_str());
+    } else {
+        core::logMessage("ERROR: %s(): %s holds no characters; kept as %s", LOAD, path, aside.c_str());
     }
-    core::logMessage("ERROR: %s(): %s holds no characters; left as it is", LOAD, path);
 }
 
 }  // namespace

@@ -69,9 +69,17 @@ public:
     int slider(Slider s) const { return mySliders[s]; }
 
     // Reads from / writes to the given file (the constructor and the
-    // destructor use the per-user "settings.txt").
+    // destructor use the per-user "settings.txt"). A file that is there but
+    // does not load cleanly (cut, damaged, not a settings file, a value that
+    // is not a number) is logged and moved aside to "<path>.unreadable",
+    // replacing an older one; what it gave is used, the rest are defaults.
+    // Out-of-range values land on the nearest end of their range.
     void readFrom(const char* path);
     bool writeTo(const char* path) const;
+
+    // A decimal integer with an optional sign and nothing else; values past
+    // the 64-bit range saturate. False for anything else.
+    static bool parseSaturated(const char* text, std::int64_t& out);
 
     std::uint32_t myFlags = DEFAULT_FLAGS;
     int mySliders[SLIDERS];
