@@ -37,14 +37,26 @@ bool TgaHeader::read(IRead& read) {
     return true;
 }
 
+std::uint32_t TgaHeader::colourMapBytes() const {
+    if (myColourMapType != 1) {
+        return 0;
+    }
+    const std::uint32_t entryBytes = (static_cast<std::uint32_t>(myColourMapEntrySize) + 7) / 8;
+    return static_cast<std::uint32_t>(myColourMapLength) * entryBytes;  // at most 65535 * 32
+}
+
+std::uint32_t TgaHeader::pixelOffset() const {
+    return SIZE + myIdLength + colourMapBytes();
+}
+
 std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t bytesPerPixel, const char* function,
                             const char* path) {
     const std::uint64_t width = header.myWidth;
     const std::uint64_t height = header.myHeight;
     const std::uint64_t row = width * bytesPerPixel;
     const std::uint64_t bytes = row * height;  // at most 65535^2 * 4: no overflow
-    const std::uint64_t available =
-        read.size() > TgaHeader::SIZE + header.myIdLength ? read.size() - TgaHeader::SIZE - header.myIdLength : 0;
+    const std::uint64_t offset = header.pixelOffset();
+    const std::uint64_t available = read.size() > offset ? read.size() - offset : 0;
     if (bytes > available) {
         core::logMessage("ERROR: %s(): %s", function,
                          core::String()
@@ -54,8 +66,9 @@ std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t 
                              .text());
         return nullptr;
     }
-    // The image id field sits between the header and the pixels.
-    if (header.myIdLength != 0 && !read.seek(TgaHeader::SIZE + header.myIdLength, 0)) {
+    // The image id field and the colour map sit between the header and the
+    // pixels.
+    if (offset != TgaHeader::SIZE && !read.seek(static_cast<std::int64_t>(offset), 0)) {
         core::logMessage("ERROR: %s(): %s", function,
                          core::String().format("(%s): cannot skip the image id", path).text());
         return nullptr;

@@ -25,11 +25,19 @@ struct TgaHeader {
 
     // Reads and decodes the 18 bytes.
     bool read(IRead& read);
+
+    // Bytes of the colour map after the id field: length entries of
+    // ceil(entry size / 8) bytes each when a map is declared (type 1), none
+    // otherwise. A true-colour image does not use the map for its pixels.
+    std::uint32_t colourMapBytes() const;
+    // Where the pixels start: after the header, the id field and the map.
+    std::uint32_t pixelOffset() const;
 };
 
-// Reads the pixels that follow the header (after the id field) and returns
-// them top row first with B and R swapped, bytesPerPixel bytes each, or null
-// when the file is shorter than the image (logged under function).
+// Reads the pixels that follow the header, the id field and the colour map,
+// and returns them top row first with B and R swapped, bytesPerPixel bytes
+// each, or null when the file is shorter than the image (logged under
+// function).
 std::uint8_t* readTgaPixels(IRead& read, const TgaHeader& header, std::uint32_t bytesPerPixel, const char* function,
                             const char* path);
 

@@ -28,9 +28,12 @@ void Timer::start() {
     }
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    // The stopped stretch never reaches the time.
-    myBase += now.QuadPart - myStop;
-    myLast = now.QuadPart;
+    // The stopped stretch never reaches the time. The previous measurement
+    // moves on by the same stretch: when no pass measured while stopped, the
+    // time from it to the stop still reaches the next pass.
+    const LONGLONG stopped = now.QuadPart - myStop;
+    myBase += stopped;
+    myLast += stopped;
     myStopped = false;
 }
 
@@ -41,7 +44,6 @@ void Timer::stop() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     myStop = now.QuadPart;
-    myLast = now.QuadPart;
     myStopped = true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The shell's timer over the performance counter: a base time, the time of
 // the previous measurement and a stop time. While stopped, "now" is the
-// stop time.
+// stop time: the stretch from the previous measurement to the stop is still
+// measured (by a pass while stopped or the first one after the start), the
+// stopped stretch never is.
 
 #include "platform/win/WinTypes.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A source of 16-bit little-endian signed PCM for a streaming voice.
 
+#include "core/String.h"
 #include "platform/audio/DirectSound.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ public:
 
     std::uint32_t myChunkSize = 4096;
     WAVEFORMATEX myFormat{};
+    // The file decoded, for log lines; empty when the source has none.
+    core::String myName;
 };
 
 }  // namespace sound

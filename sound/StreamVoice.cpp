@@ -5,6 +5,7 @@
 #include "sound/IStreamSource.h"
 
 #include "core/Log.h"
+#include "core/String.h"
 
 #include <cstring>
 
@@ -116,6 +117,9 @@ bool StreamVoice::start(float volume, float seconds, bool loop) {
     std::uint32_t bytes = myBufferSize;
     const int filled = _fill(0, bytes);
     if (filled == 1) {
+        const char* name = mySource->myName.isEmpty() ? "(unnamed)" : mySource->myName.text();
+        core::logMessage("ERROR: %s(): %s", "sound::StreamVoice::start",
+                         core::String().format("first fill of %s failed, stream not started", name).text());
         return false;
     }
     if (filled == 2) {

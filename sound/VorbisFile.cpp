@@ -7,6 +7,7 @@ namespace sound {
 
 VorbisFile* VorbisFile::create(const char* path) {
     auto* source = new VorbisFile();
+    source->myName = path;
     if (!source->_open(path)) {
         delete source;
         return nullptr;

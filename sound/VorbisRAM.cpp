@@ -12,6 +12,7 @@ namespace sound {
 
 VorbisRAM* VorbisRAM::create(const char* path) {
     auto* source = new VorbisRAM();
+    source->myName = path;
     if (!source->_open(path)) {
         delete source;
         return nullptr;

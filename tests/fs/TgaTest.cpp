@@ -24,6 +24,20 @@ std::string tgaFile(unsigned width, unsigned height, unsigned bpp, const std::st
     return h + id + pixels;
 }
 
+// Declares a colour map in a file made by tgaFile and puts mapBytes of it
+// between the id field and the pixels.
+std::string withColourMap(std::string file, unsigned char mapType, unsigned first, unsigned length, unsigned entryBits,
+                          const std::string& mapBytes) {
+    file[1] = static_cast<char>(mapType);
+    file[3] = static_cast<char>(first & 0xFF);
+    file[4] = static_cast<char>(first >> 8);
+    file[5] = static_cast<char>(length & 0xFF);
+    file[6] = static_cast<char>(length >> 8);
+    file[7] = static_cast<char>(entryBits);
+    const std::size_t idEnd = 18 + static_cast<unsigned char>(file[0]);
+    return file.insert(idEnd, mapBytes);
+}
+
 std::string bytes(std::initializer_list<int> v) {
     std::string s;
     for (int b : v) {
@@ -66,6 +80,54 @@ TEST_F(TgaTest, SkipsTheImageId) {
     EXPECT_EQ(std::vector<int>(image->myPixels, image->myPixels + 3), (std::vector<int>{30, 20, 10}));
 }
 
+TEST_F(TgaTest, SkipsTheColourMapOfATrueColourImage) {
+    // Rows bottom first: [blue], then [red]; the map is filled with 0xEE so
+    // that a map read as pixels shows.
+    struct Case {
+        const char* name;
+        unsigned bpp;
+        unsigned first;
+        unsigned length;
+        unsigned entryBits;
+        std::size_t mapBytes;  // what the header makes of it
+        std::string id;
+    };
+    const Case cases[] = {
+        {"24-bit entries", 24, 0, 4, 24, 12, ""},
+        {"15-bit entries take two bytes", 24, 0, 3, 15, 6, ""},
+        {"32-bit entries after an id", 32, 0, 2, 32, 8, "IDENT"},
+        {"first entry not zero", 32, 7, 5, 16, 10, ""},
+        {"one-bit entries take a byte", 24, 0, 3, 1, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool as32 = c.bpp == 32;
+        const std::string pixels = as32 ? bytes({255, 0, 0, 128, 0, 0, 255, 64}) : bytes({255, 0, 0, 0, 0, 255});
+        const std::string file = withColourMap(tgaFile(1, 2, c.bpp, pixels, 2, c.id), 1, c.first, c.length, c.entryBits,
+                                               std::string(c.mapBytes, '\xEE'));
+        const std::string path = put(file);
+        if (as32) {
+            std::unique_ptr<fs::Tga32> image(fs::Tga32::load(path.c_str()));
+            ASSERT_TRUE(image);
+            EXPECT_EQ(std::vector<int>(image->myPixels, image->myPixels + 8),
+                      (std::vector<int>{255, 0, 0, 64, 0, 0, 255, 128}));
+        } else {
+            std::unique_ptr<fs::Tga24> image(fs::Tga24::load(path.c_str()));
+            ASSERT_TRUE(image);
+            EXPECT_EQ(std::vector<int>(image->myPixels, image->myPixels + 6), (std::vector<int>{255, 0, 0, 0, 0, 255}));
+        }
+    }
+}
+
+TEST_F(TgaTest, MapFieldsWithoutADeclaredMapSkipNothing) {
+    // Colour-map type 0: the length and entry size mean nothing, the pixels
+    // follow the header.
+    const std::string file = withColourMap(tgaFile(1, 1, 24, bytes({10, 20, 30})), 0, 0, 4, 24, "");
+    std::unique_ptr<fs::Tga24> image(fs::Tga24::load(put(file).c_str()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::vector<int>(image->myPixels, image->myPixels + 3), (std::vector<int>{30, 20, 10}));
+}
+
 TEST_F(TgaTest, RefusesWhatItCannotRead) {
     struct Case {
         const char* name;
@@ -86,6 +148,17 @@ TEST_F(TgaTest, RefusesWhatItCannotRead) {
         {"id longer than the file", tgaFile(1, 1, 24, "", 2, "ABC"), false,
          "1x1 image needs 3 bytes of pixels, the file holds 0"},
         {"header cut short", std::string(10, '\0'), false, "file shorter than a TGA header"},
+        {"cut inside the colour map", withColourMap(tgaFile(1, 1, 24, ""), 1, 0, 256, 24, std::string(100, '\0')),
+         false, "1x1 image needs 3 bytes of pixels, the file holds 0"},
+        {"cut inside the colour map, 32 bits",
+         withColourMap(tgaFile(1, 1, 32, ""), 1, 0, 256, 32, std::string(1000, '\0')), true,
+         "1x1 image needs 4 bytes of pixels, the file holds 0"},
+        {"pixels cut short after the colour map",
+         withColourMap(tgaFile(2, 2, 24, bytes({1, 2, 3, 4, 5})), 1, 0, 16, 24, std::string(48, '\0')), false,
+         "2x2 image needs 12 bytes of pixels, the file holds 5"},
+        {"pixels cut short after the colour map, 32 bits",
+         withColourMap(tgaFile(2, 1, 32, bytes({1, 2, 3, 4, 5})), 1, 0, 2, 16, std::string(4, '\0')), true,
+         "2x1 image needs 8 bytes of pixels, the file holds 5"},
     };
     for (const Case& c : cases) {
         dwektest::LogCapture log;

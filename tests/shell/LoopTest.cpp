@@ -131,6 +131,69 @@ TEST_F(ShellTest, StoppedTimerMeasuresZeroAndIdles) {
     EXPECT_TRUE(myApp.myMoves.empty());
 }
 
+TEST_F(ShellTest, TimeBeforeAPauseStillCountsAfterIt) {
+    // 1 MHz clock, step 0.016666668 s. A 10 ms pass, 5 ms more, a pause of
+    // 100 ms (as for a resize: time and rendering), a restart, 3 ms, a pass.
+    //   pass 1: elapsed 0.01, accumulator 0.01, not > step: idle.
+    //   the 5 ms before the stop are measured either by a pass while
+    //   stopped (elapsed 0.005, accumulator 0.015: idle; later ones 0) or,
+    //   with no pass in the pause, by the first pass after the restart;
+    //   the 100 ms stopped are never measured.
+    //   last pass: accumulator 0.01 + 0.005 + 0.003 = 0.018 > step: one
+    //   step, about 0.0013 s left.
+    // Losing the 5 ms would leave 0.013 and no step.
+    struct Case {
+        const char* name;
+        int passesWhilePaused;
+        int idlesBeforeTheLast;
+    };
+    const Case cases[] = {
+        {"no pass in the pause", 0, 1},
+        {"passes in the pause", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(start(), S_OK);
+        myApp.myMoves.clear();
+        myApp.myIdles = 0;
+        myClock.advance(10000);
+        dxut::shell::renderEnvironment();
+        myClock.advance(5000);
+        dxut::shell::pause(true, true);
+        for (int i = 0; i < c.passesWhilePaused; ++i) {
+            myClock.advance(100000 / c.passesWhilePaused);
+            dxut::shell::renderEnvironment();
+        }
+        if (c.passesWhilePaused == 0) {
+            myClock.advance(100000);
+        }
+        dxut::shell::pause(false, false);
+        EXPECT_TRUE(myApp.myMoves.empty());
+        EXPECT_EQ(myApp.myIdles, c.idlesBeforeTheLast);
+        myClock.advance(3000);
+        dxut::shell::renderEnvironment();
+        ASSERT_EQ(myApp.myMoves.size(), 1u);
+        EXPECT_EQ(myApp.myMoves[0].time, 0.0);
+        EXPECT_EQ(myApp.myIdles, c.idlesBeforeTheLast);
+        stop();
+    }
+    // Variable steps see the same: 8 ms elapsed, and 18 ms since the start.
+    myApp.myFixed = false;
+    ASSERT_EQ(start(), S_OK);
+    myApp.myMoves.clear();
+    myClock.advance(10000);
+    dxut::shell::renderEnvironment();
+    myClock.advance(5000);
+    dxut::shell::pause(true, true);
+    myClock.advance(100000);
+    dxut::shell::pause(false, false);
+    myClock.advance(3000);
+    dxut::shell::renderEnvironment();
+    ASSERT_EQ(myApp.myMoves.size(), 2u);
+    EXPECT_FLOAT_EQ(myApp.myMoves[1].elapsed, 0.008f);
+    EXPECT_NEAR(myApp.myMoves[1].time, 0.018, 1e-6);
+}
+
 TEST_F(ShellTest, FrameRenderFalseMeansNoPresent) {
     ASSERT_EQ(start(), S_OK);
     const int before = device()->presentCount();

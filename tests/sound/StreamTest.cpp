@@ -226,6 +226,41 @@ TEST_F(StreamTest, FailedRefillStopsTheVoiceAndLogsOnce) {
     EXPECT_TRUE(log.contains("ERROR: sound::StreamVoice::update(): refill failed, stream stopped"));
 }
 
+TEST_F(StreamTest, FailedFirstFillLogsTheStream) {
+    // Headers and the first audio page intact, the page after it damaged:
+    // the file opens, the decoder finds a hole at once, and the first fill
+    // fails.
+    soundtest::OggLayout layout;
+    layout.pagePerPacket = true;
+    std::string ogg = oggFile(2, 44100, 44100, &layout);
+    ASSERT_LT(layout.firstPageEnd + 10, ogg.size());
+    ogg[layout.firstPageEnd + 10] = static_cast<char>(ogg[layout.firstPageEnd + 10] ^ 0x5A);
+    files->files["damaged.ogg"] = ogg;
+    struct Case {
+        const char* name;
+        bool inRam;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"file, looping", false, true},
+        {"file, once", false, false},
+        {"memory, looping", true, true},
+        {"memory, once", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<sound::StreamVoice> voice(sound::locSystem->openStream("damaged.ogg", c.inRam));
+        ASSERT_NE(nullptr, voice);
+        dwektest::LogCapture log;
+        EXPECT_FALSE(voice->start(1.0f, 0.0f, c.loop));
+        EXPECT_FALSE(voice->isPlaying());
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{"ERROR: sound::StreamVoice::start(): first fill of damaged.ogg "
+                                            "failed, stream not started"}));
+    }
+    EXPECT_EQ(0u, mixer->playingCount());
+}
+
 TEST_F(StreamTest, FadeInAndOut) {
     auto voice = voiceOn(new PatternSource(441000));
     ASSERT_TRUE(voice->start(0.0f, 0.0f, true));
