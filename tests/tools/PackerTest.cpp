@@ -49,6 +49,33 @@ TEST(Packer, ChecksAndLowerCasesNames) {
     EXPECT_NE(error.find("duplicate"), std::string::npos);
 }
 
+TEST(Packer, MessagesShowBadInputAsPrintableText) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"models/a.pcp", 200, "models/a.pcp"},
+        {"", 200, ""},
+        {std::string("a\0b", 3), 200, "a\\x00b"},
+        {"tab\there\r\n", 200, "tab\\x09here\\x0d\\x0a"},
+        {"\x1b[2J\x7f\x80\xff", 200, "\\x1b[2J\\x7f\\x80\\xff"},
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abcdef..."},
+        {"\xff\xff\xff", 11, "\\xff\\xff..."},
+        {"ab\xff", 5, "ab..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qafpack::printable(c.text, c.limit), c.shown);
+    }
+    // Names over the limit are refused with a short, printable excerpt.
+    std::string out, error;
+    EXPECT_FALSE(qafpack::Packer::normaliseName(std::string(5000, '\x01'), out, error));
+    EXPECT_LT(error.size(), 400u);
+    EXPECT_EQ(error.find('\x01'), std::string::npos);
+}
+
 TEST(Packer, SameInputGivesTheSameBytes) {
     std::string a, b, error;
     qafpack::Packer first(77);

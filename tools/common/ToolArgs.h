@@ -2,9 +2,7 @@
 // Argument helpers shared by the inspection tools (dwek-ship, dwek-level,
 // dwek-sim).
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "model/Crawlers.h"
@@ -33,14 +31,33 @@ inline const dwek::model::Mission* missionByName(const char* name) {
     return nullptr;
 }
 
-// A 32-bit unsigned number, decimal or 0x hexadecimal; false on anything else
-// (signs, trailing text, overflow).
+// A 32-bit unsigned number: decimal digits, or "0x"/"0X" and hexadecimal
+// digits. A leading zero is still decimal ("010" is ten). False on anything
+// else: empty text, signs, blanks, trailing text, more than 32 bits.
 inline bool parseU32(const char* text, std::uint32_t& out) {
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 0);
-    if (errno != 0 || end == text || *end != '\0' || value > 0xFFFFFFFFull || text[0] == '-') {
+    if (text == nullptr)
         return false;
+    unsigned base = 10;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text += 2;
+    }
+    if (*text == '\0')
+        return false;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        unsigned digit;
+        if (*c >= '0' && *c <= '9')
+            digit = unsigned(*c - '0');
+        else if (base == 16 && *c >= 'a' && *c <= 'f')
+            digit = unsigned(*c - 'a' + 10);
+        else if (base == 16 && *c >= 'A' && *c <= 'F')
+            digit = unsigned(*c - 'A' + 10);
+        else
+            return false;
+        value = value * base + digit;
+        if (value > 0xFFFFFFFFull)
+            return false;
     }
     out = static_cast<std::uint32_t>(value);
     return true;

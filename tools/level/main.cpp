@@ -22,6 +22,7 @@
 #include "model/State.h"
 #include "tools/common/ToolArgs.h"
 #include "vc/anvil/Hammer.h"
+#include "vc/anvil/Library.h"
 #include "vc/world/PresentationRandom.h"
 #include "zolde/world/Brush.h"
 #include "zolde/world/Material.h"
@@ -48,6 +49,29 @@ int usage() {
 const char* materialName(const zolde::world::Material* material) {
     const char* name = material ? material->get("myName") : nullptr;
     return name ? name : "(none)";
+}
+
+// Why a library cannot serve as a part library, or empty when it can. The
+// loader keeps going with whatever a file gave, so the tool looks at what it
+// got: nothing at all (missing, unreadable or not a part file), a group left
+// without brushes (the editor never saves one; a cut-off file does), or none
+// of the parts the assembler asks for.
+std::string libraryFault(const dwek::vc::anvil::Library& library) {
+    const zolde::world::World& world = library.myWorld;
+    if (world.myBrushes.empty())
+        return "is missing, unreadable or holds no brushes";
+    for (const auto& [groupId, group] : world.myGroups) {
+        bool used = false;
+        for (const auto& [brushId, brush] : world.myBrushes)
+            used = used || uint32_t(brush->myGroup) == groupId;
+        if (!used)
+            return "is damaged: group " + std::to_string(groupId) + " holds no brushes";
+    }
+    for (const auto& part : library.myParts) {
+        if (!part.myVariants.empty())
+            return std::string();
+    }
+    return "holds none of its parts";
 }
 
 struct NamedList {
@@ -88,6 +112,85 @@ bool writeObj(const char* path, const NamedList* lists, size_t count) {
     if (!ok)
         std::fprintf(stderr, "dwek-level: cannot write %s\n", path);
     return ok;
+}
+
+// Prints what the build placed and writes the OBJ file when asked; 1 when
+// that file cannot be written.
+int report(const Hammer& hammer, const dwek::model::Mission* mission, uint32_t seed, const char* obj,
+           const std::string& objPath) {
+    std::printf("mission %s, seed %u (0x%08x)\n", mission->myName, seed, seed);
+    struct Lib {
+        const char* name;
+        const dwek::vc::anvil::Library* library;
+    };
+    const Lib libs[5] = {
+        {"blue", &hammer.myBlueLibrary},       {"equipment", &hammer.myEquipmentLibrary},
+        {"airlock", &hammer.myAirlockLibrary}, {"reactor", &hammer.myReactorLibrary},
+        {"cores", &hammer.myCoresLibrary},
+    };
+    std::map<std::string, size_t> placed;
+    size_t brushes = 0;
+    for (const Hammer::Placement& p : hammer.myPlacements) {
+        const char* libName = "?";
+        for (const Lib& lib : libs) {
+            for (const auto& part : lib.library->myParts)
+                if (&part == p.part)
+                    libName = lib.name;
+        }
+        placed[std::string(libName) + " " + p.part->myName.text() + " #" + std::to_string(p.variant)] += 1;
+        brushes += p.part->myVariants[p.variant]->myGeometry.size();
+    }
+    std::printf("parts placed:\n");
+    for (const auto& [name, count] : placed)
+        std::printf("  %-36s %zu\n", name.c_str(), count);
+    for (const Lib& lib : libs) {
+        for (const auto& part : lib.library->myParts) {
+            if (part.myVariants.empty())
+                std::printf("  %s %s has no variant\n", lib.name, part.myName.text());
+        }
+    }
+    std::printf("brushes placed %zu\n", brushes);
+
+    const NamedList lists[] = {
+        {"level", &hammer.myWorld},
+        {"reactor_shield", &hammer.myReactorShield},
+        {"door_left", &hammer.myDoorLeft},
+        {"door_right", &hammer.myDoorRight},
+        {"airlock_door_left", &hammer.myAirlockDoorLeft},
+        {"airlock_door_right", &hammer.myAirlockDoorRight},
+        {"core_data", &hammer.myCores[0]},
+        {"core_coolant", &hammer.myCores[1]},
+        {"core_sentry", &hammer.myCores[2]},
+    };
+    std::printf("triangles per material:\n");
+    size_t total = 0;
+    for (const NamedList& named : lists) {
+        for (const auto& mesh : named.list->myMeshes) {
+            size_t tris = mesh->myMesh.numTriangles();
+            total += tris;
+            std::printf("  %-20s %-20s %zu\n", named.name, materialName(mesh->myMaterial), tris);
+        }
+    }
+    std::printf("triangles %zu\n", total);
+    std::map<uint32_t, size_t> colours;
+    for (const dwek::vc::Light& light : hammer.myLights)
+        colours[light.colour] += 1;
+    std::printf("lights %zu\n", hammer.myLights.size());
+    for (const auto& [colour, count] : colours)
+        std::printf("  0x%08x %zu\n", colour, count);
+    std::map<std::string, size_t> entities;
+    for (const dwek::vc::anvil::Entity& e : hammer.myEntities)
+        entities[e.className] += 1;
+    std::printf("entities %zu\n", hammer.myEntities.size());
+    for (const auto& [name, count] : entities)
+        std::printf("  %-20s %zu\n", name.c_str(), count);
+    std::printf("doors %zu\n", dwek::model::DOORS.size());
+
+    if (obj && !writeObj(objPath.c_str(), lists, sizeof lists / sizeof lists[0]))
+        return 1;
+    if (obj)
+        std::printf("wrote %s\n", obj);
+    return 0;
 }
 
 }  // namespace
@@ -139,79 +242,20 @@ int main(int argc, char** argv) {
     {
         Hammer hammer(0.25f);
         hammer.build(locPaths, state.myGrid);
-
-        std::printf("mission %s, seed %u (0x%08x)\n", mission->myName, seed, seed);
-        struct Lib {
-            const char* name;
-            const dwek::vc::anvil::Library* library;
+        const dwek::vc::anvil::Library* const loaded[5] = {
+            &hammer.myBlueLibrary,    &hammer.myEquipmentLibrary, &hammer.myAirlockLibrary,
+            &hammer.myReactorLibrary, &hammer.myCoresLibrary,
         };
-        const Lib libs[5] = {
-            {"blue", &hammer.myBlueLibrary},       {"equipment", &hammer.myEquipmentLibrary},
-            {"airlock", &hammer.myAirlockLibrary}, {"reactor", &hammer.myReactorLibrary},
-            {"cores", &hammer.myCoresLibrary},
-        };
-        std::map<std::string, size_t> placed;
-        size_t brushes = 0;
-        for (const Hammer::Placement& p : hammer.myPlacements) {
-            const char* libName = "?";
-            for (const Lib& lib : libs) {
-                for (const auto& part : lib.library->myParts)
-                    if (&part == p.part)
-                        libName = lib.name;
-            }
-            placed[std::string(libName) + " " + p.part->myName.text() + " #" + std::to_string(p.variant)] += 1;
-            brushes += p.part->myVariants[p.variant]->myGeometry.size();
-        }
-        std::printf("parts placed:\n");
-        for (const auto& [name, count] : placed)
-            std::printf("  %-36s %zu\n", name.c_str(), count);
-        for (const Lib& lib : libs) {
-            for (const auto& part : lib.library->myParts) {
-                if (part.myVariants.empty())
-                    std::printf("  %s %s has no variant\n", lib.name, part.myName.text());
+        for (size_t i = 0; i < 5; ++i) {
+            const std::string fault = libraryFault(*loaded[i]);
+            if (!fault.empty()) {
+                const std::string path = (std::filesystem::path(data) / locPaths[i]).string();
+                std::fprintf(stderr, "dwek-level: part library %s %s\n", path.c_str(), fault.c_str());
+                result = 1;
             }
         }
-        std::printf("brushes placed %zu\n", brushes);
-
-        const NamedList lists[] = {
-            {"level", &hammer.myWorld},
-            {"reactor_shield", &hammer.myReactorShield},
-            {"door_left", &hammer.myDoorLeft},
-            {"door_right", &hammer.myDoorRight},
-            {"airlock_door_left", &hammer.myAirlockDoorLeft},
-            {"airlock_door_right", &hammer.myAirlockDoorRight},
-            {"core_data", &hammer.myCores[0]},
-            {"core_coolant", &hammer.myCores[1]},
-            {"core_sentry", &hammer.myCores[2]},
-        };
-        std::printf("triangles per material:\n");
-        size_t total = 0;
-        for (const NamedList& named : lists) {
-            for (const auto& mesh : named.list->myMeshes) {
-                size_t tris = mesh->myMesh.numTriangles();
-                total += tris;
-                std::printf("  %-20s %-20s %zu\n", named.name, materialName(mesh->myMaterial), tris);
-            }
-        }
-        std::printf("triangles %zu\n", total);
-        std::map<uint32_t, size_t> colours;
-        for (const dwek::vc::Light& light : hammer.myLights)
-            colours[light.colour] += 1;
-        std::printf("lights %zu\n", hammer.myLights.size());
-        for (const auto& [colour, count] : colours)
-            std::printf("  0x%08x %zu\n", colour, count);
-        std::map<std::string, size_t> entities;
-        for (const dwek::vc::anvil::Entity& e : hammer.myEntities)
-            entities[e.className] += 1;
-        std::printf("entities %zu\n", hammer.myEntities.size());
-        for (const auto& [name, count] : entities)
-            std::printf("  %-20s %zu\n", name.c_str(), count);
-        std::printf("doors %zu\n", dwek::model::DOORS.size());
-
-        if (obj && !writeObj(objPath.c_str(), lists, sizeof lists / sizeof lists[0]))
-            result = 1;
-        else if (obj)
-            std::printf("wrote %s\n", obj);
+        if (result == 0)
+            result = report(hammer, mission, seed, obj, objPath);
     }
     state.clear();
     return result;

@@ -27,15 +27,27 @@ void putI64(std::string& out, std::int64_t v) {
 }
 
 bool readWhole(const std::string& path, std::string& out, std::string& error) {
+    // The stream takes the name up to the first NUL: some other file would
+    // be read.
+    if (path.find('\0') != std::string::npos) {
+        error = "file name holds a NUL byte: " + printable(path);
+        return false;
+    }
+    // A folder opens as a stream that reads nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(path), ec)) {
+        error = printable(path) + " is a folder, not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot open " + path;
+        error = "cannot open " + printable(path);
         return false;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) {
-        error = "cannot read " + path;
+        error = "cannot read " + printable(path);
         return false;
     }
     out = ss.str();
@@ -46,7 +58,7 @@ bool collect(const std::string& folder, const std::string& prefix,
              std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
     std::vector<platform::DirEntry> entries;
     if (!platform::listDirectory(folder.c_str(), entries)) {
-        error = "cannot list " + folder;
+        error = "cannot list " + printable(folder);
         return false;
     }
     for (const platform::DirEntry& e : entries) {
@@ -69,6 +81,27 @@ bool collect(const std::string& folder, const std::string& prefix,
 
 }  // namespace
 
+std::string printable(const std::string& text, std::size_t limit) {
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool plain = c >= 0x20 && c < 0x7f;
+        if (out.size() + (plain ? 1 : 4) > limit) {
+            out += "...";
+            break;
+        }
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(HEX[c >> 4]);
+            out.push_back(HEX[c & 15]);
+        }
+    }
+    return out;
+}
+
 Packer::Packer(std::uint32_t timeStamp) : myTimeStamp(timeStamp) {}
 
 bool Packer::normaliseName(const std::string& name, std::string& out, std::string& error) {
@@ -78,11 +111,11 @@ bool Packer::normaliseName(const std::string& name, std::string& out, std::strin
         return false;
     }
     if (name.size() > MAX_NAME) {
-        error = "entry name longer than 4095 bytes: " + name.substr(0, 64) + "...";
+        error = "entry name longer than 4095 bytes: " + printable(name, 64);
         return false;
     }
     if (name.find('\\') != std::string::npos) {
-        error = "entry name uses '\\' instead of '/': " + name;
+        error = "entry name uses '\\' instead of '/': " + printable(name);
         return false;
     }
     if (name.find('\0') != std::string::npos) {
@@ -90,7 +123,7 @@ bool Packer::normaliseName(const std::string& name, std::string& out, std::strin
         return false;
     }
     if (name.front() == '/') {
-        error = "entry name is not relative: " + name;
+        error = "entry name is not relative: " + printable(name);
         return false;
     }
     std::size_t start = 0;
@@ -99,7 +132,7 @@ bool Packer::normaliseName(const std::string& name, std::string& out, std::strin
         std::size_t end = slash == std::string::npos ? name.size() : slash;
         std::string part = name.substr(start, end - start);
         if (part.empty() || part == "." || part == "..") {
-            error = "entry name has an empty, '.' or '..' part: " + name;
+            error = "entry name has an empty, '.' or '..' part: " + printable(name);
             return false;
         }
         if (slash == std::string::npos) {
@@ -124,7 +157,7 @@ bool Packer::addData(const std::string& name, std::string data, std::int64_t mti
     auto at = std::lower_bound(myEntries.begin(), myEntries.end(), lowered,
                                [](const Entry& e, const std::string& n) { return e.name < n; });
     if (at != myEntries.end() && at->name == lowered) {
-        error = "duplicate entry name: " + lowered;
+        error = "duplicate entry name: " + printable(lowered);
         return false;
     }
     Entry e;
@@ -197,7 +230,7 @@ bool Packer::write(const std::string& path, std::string& error) const {
     }
     std::string why;
     if (!platform::writeFileAtomic(path.c_str(), bytes.data(), bytes.size(), why, 0644)) {
-        error = "cannot write " + path + ": " + why;
+        error = "cannot write " + printable(path) + ": " + why;
         return false;
     }
     return true;

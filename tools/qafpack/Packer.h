@@ -14,6 +14,10 @@
 
 namespace qafpack {
 
+// text as it may go into a one-line message: printable ASCII as it is, every
+// other byte as \xNN, cut to at most limit characters with "..." added.
+std::string printable(const std::string& text, std::size_t limit = 200);
+
 class Packer {
 public:
     struct Entry {
@@ -32,6 +36,8 @@ public:
     bool addData(const std::string& name, std::string data, std::int64_t mtime, std::string& error);
 
     // Adds the file at path under name, with the given modification time.
+    // False for a folder, a path holding a NUL byte or a file that cannot be
+    // read.
     bool addFile(const std::string& name, const std::string& path, std::int64_t mtime, std::string& error);
 
     // Adds every regular file below folder, named by its path relative to

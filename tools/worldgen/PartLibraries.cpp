@@ -567,15 +567,28 @@ bool writeLibrary(size_t index, const char* path) {
     return world.save(path);
 }
 
+std::string joinPath(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
 bool writeAll(const std::string& folder) {
-    if (!locWriteFile(folder + "/materials.txt", materialsText()))
+    if (folder.empty()) {
+        std::fprintf(stderr, "dwek-worldgen: no output folder given\n");
+        return false;
+    }
+    if (!locWriteFile(joinPath(folder, "materials.txt"), materialsText()))
         return false;
     for (const Image& image : textures()) {
-        if (!locWriteFile(folder + "/" + image.name + ".tga", tgaBytes(image)))
+        if (!locWriteFile(joinPath(folder, image.name + ".tga"), tgaBytes(image)))
             return false;
     }
     for (size_t i = 0; i < locLibraryNames.size(); ++i) {
-        std::string path = folder + "/" + locLibraryNames[i];
+        std::string path = joinPath(folder, locLibraryNames[i]);
         if (!writeLibrary(i, path.c_str())) {
             std::fprintf(stderr, "dwek-worldgen: cannot write %s\n", path.c_str());
             return false;

@@ -38,8 +38,13 @@ const std::vector<std::string>& libraryNames();
 // through the world-document code. False when the file could not be written.
 bool writeLibrary(size_t index, const char* path);
 
+// name below folder, with one '/' between them however many folder ends
+// with ("out" and "out/" give "out/name").
+std::string joinPath(const std::string& folder, const std::string& name);
+
 // Writes everything below folder (which must exist): "materials.txt", the
-// textures and "zoldeworld/*.zolde". False (with a message on stderr) on failure.
+// textures and "zoldeworld/*.zolde". False (with a message on stderr) on
+// failure, and for an empty folder name.
 bool writeAll(const std::string& folder);
 
 }  // namespace worldgen

@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dwek-worldgen FOLDER\n");
         return 2;
     }
+    if (argv[1][0] == '\0') {
+        // An empty name would put every file at the root of the file system.
+        std::fprintf(stderr, "dwek-worldgen: the output folder must not be empty\n");
+        return 2;
+    }
     std::error_code error;
     std::filesystem::path folder(argv[1]);
     std::filesystem::create_directories(folder / "textures", error);
