@@ -94,6 +94,13 @@ TEST_F(LevelToolTest, EveryLibraryThatDoesNotLoadIsNamed) {
          },
          {0},
          "holds none of its parts"},
+        {"last line without its CR LF",
+         [](const auto& library) {
+             const std::string bytes = testsupport::readFile(library(1));
+             testsupport::writeFile(library(1), bytes.substr(0, bytes.size() - 2));
+         },
+         {1},
+         "is damaged: some of its text could not be read"},
         {"cut to half", [](const auto& library) { cutToHalf(library(0)); }, {0}, nullptr},
         {"two cut to half",
          [](const auto& library) {

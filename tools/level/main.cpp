@@ -20,6 +20,7 @@
 #include "model/Door.h"
 #include "model/RankCrawlers.h"
 #include "model/State.h"
+#include "persist/TextContext.h"
 #include "tools/common/ToolArgs.h"
 #include "vc/anvil/Hammer.h"
 #include "vc/anvil/Library.h"
@@ -56,10 +57,15 @@ const char* materialName(const zolde::world::Material* material) {
 // got: nothing at all (missing, unreadable or not a part file), a group left
 // without brushes (the editor never saves one; a cut-off file does), or none
 // of the parts the assembler asks for.
-std::string libraryFault(const dwek::vc::anvil::Library& library) {
+std::string libraryFault(const dwek::vc::anvil::Library& library, const char* path) {
     const zolde::world::World& world = library.myWorld;
     if (world.myBrushes.empty())
         return "is missing, unreadable or holds no brushes";
+    // Text the reader could not hand out (a cut last line, a NUL byte) or
+    // lines outside the format.
+    persist::TextContext text;
+    if (text.load(path, true, false) && text.damaged())
+        return "is damaged: some of its text could not be read";
     for (const auto& [groupId, group] : world.myGroups) {
         bool used = false;
         for (const auto& [brushId, brush] : world.myBrushes)
@@ -247,7 +253,7 @@ int main(int argc, char** argv) {
             &hammer.myReactorLibrary, &hammer.myCoresLibrary,
         };
         for (size_t i = 0; i < 5; ++i) {
-            const std::string fault = libraryFault(*loaded[i]);
+            const std::string fault = libraryFault(*loaded[i], locPaths[i]);
             if (!fault.empty()) {
                 const std::string path = (std::filesystem::path(data) / locPaths[i]).string();
                 std::fprintf(stderr, "dwek-level: part library %s %s\n", path.c_str(), fault.c_str());
