@@ -134,7 +134,7 @@ TEST(Settings, AFileThatDoesNotLoadCleanlyIsKeptAside) {
         {"LF-only line ends", "class\tdwek::vc::Settings\nmember\tmyFlags\n0\n1\t0\t7\n", 3035u, 5, true},
         {"byte-order mark", "\xEF\xBB\xBF" + head + "1\t0\t7\t1\t2\r\n", 3035u, 5, true},
         {"junk", std::string("\x01\x02zz\tyy\r\n\xff", 9), 3035u, 5, true},
-        {"empty", "", 3035u, 5, true},
+        {"empty: nothing to keep", "", 3035u, 5, false},
         {"a value that is not a number", head + "1\t0\tlots\t1\t2\r\n", 3035u, 2, true},
         {"someone else's object", head + "2\t0\t7\t1\t2\r\n", 3035u, 5, true},
     };
@@ -155,6 +155,8 @@ TEST(Settings, AFileThatDoesNotLoadCleanlyIsKeptAside) {
                                           " does not load cleanly; kept as " + path + ".unreadable"),
                       c.keptAside ? 1u : 0u);
             EXPECT_EQ(testsupport::readFile(path + ".unreadable"), c.keptAside ? c.bytes : "older");
+            EXPECT_EQ(log.countContaining("ERROR: dwek::vc::Settings::readFrom(): "),
+                      c.bytes.empty() || c.keptAside ? 1u : 0u);
         }
         EXPECT_FALSE(std::ifstream(path + ".unreadable1").good());
         // The exit writes what is held; the next start loads it cleanly.

@@ -68,20 +68,29 @@ void Settings::readFrom(const char* path) {
         // The menu only makes 0-9, and readers divide by these values.
         mySliders[i] = static_cast<int>(read(SLIDER_KEYS[i], 0, SLIDER_MAX, SLIDER_DEFAULTS[i]));
     }
-    if (!clean && path != nullptr && path[0] != '\0' && platform::fileExists(path)) {
-        std::string error;
-        const std::string aside = persist::keepAside(path, persist::Aside::MOVE_REPLACING, error);
-        if (aside.empty()) {
-            core::logMessage(
-                "ERROR: %s(): %s does not load cleanly and could not be kept aside (%s); "
-                "options it did not give take their defaults",
-                "dwek::vc::Settings::readFrom", path, error.c_str());
-        } else {
-            core::logMessage(
-                "ERROR: %s(): %s does not load cleanly; kept as %s, "
-                "options it did not give take their defaults",
-                "dwek::vc::Settings::readFrom", path, aside.c_str());
-        }
+    std::int64_t mtime = 0;
+    std::uint64_t size = 0;
+    if (clean || path == nullptr || path[0] == '\0' || !platform::fileStat(path, mtime, size)) {
+        return;
+    }
+    if (size == 0) {
+        // Nothing to keep: an older copy kept aside is worth more.
+        core::logMessage("ERROR: %s(): %s is empty; the options take their defaults", "dwek::vc::Settings::readFrom",
+                         path);
+        return;
+    }
+    std::string error;
+    const std::string aside = persist::keepAside(path, persist::Aside::MOVE_REPLACING, error);
+    if (aside.empty()) {
+        core::logMessage(
+            "ERROR: %s(): %s does not load cleanly and could not be kept aside (%s); "
+            "options it did not give take their defaults",
+            "dwek::vc::Settings::readFrom", path, error.c_str());
+    } else {
+        core::logMessage(
+            "ERROR: %s(): %s does not load cleanly; kept as %s, "
+            "options it did not give take their defaults",
+            "dwek::vc::Settings::readFrom", path, aside.c_str());
     }
 }
 

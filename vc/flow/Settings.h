@@ -72,7 +72,8 @@ public:
     // destructor use the per-user "settings.txt"). A file that is there but
     // does not load cleanly (cut, damaged, not a settings file, a value that
     // is not a number) is logged and moved aside to "<path>.unreadable",
-    // replacing an older one; what it gave is used, the rest are defaults.
+    // replacing an older one (an empty file is only logged: it holds nothing
+    // to keep); what it gave is used, the rest are defaults.
     // Out-of-range values land on the nearest end of their range.
     void readFrom(const char* path);
     bool writeTo(const char* path) const;
