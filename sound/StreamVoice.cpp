@@ -117,9 +117,8 @@ bool StreamVoice::start(float volume, float seconds, bool loop) {
     std::uint32_t bytes = myBufferSize;
     const int filled = _fill(0, bytes);
     if (filled == 1) {
-        const char* name = mySource->myName.isEmpty() ? "(unnamed)" : mySource->myName.text();
         core::logMessage("ERROR: %s(): %s", "sound::StreamVoice::start",
-                         core::String().format("first fill of %s failed, stream not started", name).text());
+                         core::String().format("first fill of %s failed, stream not started", _name()).text());
         return false;
     }
     if (filled == 2) {
@@ -137,6 +136,10 @@ bool StreamVoice::start(float volume, float seconds, bool loop) {
     return true;
 }
 
+const char* StreamVoice::_name() const {
+    return mySource == nullptr || mySource->myName.isEmpty() ? "(unnamed)" : mySource->myName.text();
+}
+
 bool StreamVoice::startIfIdle(float volume, float seconds, bool loop) {
     if (myPlaying) {
         return false;
@@ -148,7 +151,8 @@ bool StreamVoice::_failRefill() {
     // Left alone the buffer would repeat its old contents for ever: silence
     // it and stop, so that its owner lets it go.
     if (!myRefillFailed) {
-        core::logMessage("ERROR: %s(): %s", "sound::StreamVoice::update", "refill failed, stream stopped");
+        core::logMessage("ERROR: %s(): %s", "sound::StreamVoice::update",
+                         core::String().format("refill of %s failed, stream stopped", _name()).text());
         myRefillFailed = true;
     }
     _silence(0, myBufferSize);

@@ -53,6 +53,8 @@ private:
     int _fill(std::uint32_t offset, std::uint32_t& bytes);
     void _silence(std::uint32_t offset, std::uint32_t bytes);
     bool _failRefill();
+    // The source's file name for log lines.
+    const char* _name() const;
 
     IStreamSource* mySource;
     std::uint8_t myFading = 0;

@@ -211,6 +211,7 @@ TEST_F(StreamTest, RefillsTheHalfBehindTheCursor) {
 TEST_F(StreamTest, FailedRefillStopsTheVoiceAndLogsOnce) {
     auto* source = new PatternSource(441000);
     source->failAfter = 1;
+    source->myName = "music/pattern.ogg";
     auto voice = voiceOn(source);
     ASSERT_TRUE(voice->start(1.0f, 0.0f, true));
     dwektest::LogCapture log;
@@ -223,7 +224,8 @@ TEST_F(StreamTest, FailedRefillStopsTheVoiceAndLogsOnce) {
     EXPECT_TRUE(bufferSilentFrom(*voice, 0));
     EXPECT_FALSE(voice->update());
     ASSERT_EQ(1u, log.lines().size());
-    EXPECT_TRUE(log.contains("ERROR: sound::StreamVoice::update(): refill failed, stream stopped"));
+    EXPECT_TRUE(
+        log.contains("ERROR: sound::StreamVoice::update(): refill of music/pattern.ogg failed, stream stopped"));
 }
 
 TEST_F(StreamTest, FailedFirstFillLogsTheStream) {
