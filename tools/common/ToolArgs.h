@@ -8,6 +8,7 @@
 #include "model/Crawlers.h"
 #include "model/Mission.h"
 #include "model/RankCrawlers.h"
+#include "tools/common/Numbers.h"
 
 namespace dwek::tools {
 
@@ -42,23 +43,9 @@ inline bool parseU32(const char* text, std::uint32_t& out) {
         base = 16;
         text += 2;
     }
-    if (*text == '\0')
-        return false;
     std::uint64_t value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        unsigned digit;
-        if (*c >= '0' && *c <= '9')
-            digit = unsigned(*c - '0');
-        else if (base == 16 && *c >= 'a' && *c <= 'f')
-            digit = unsigned(*c - 'a' + 10);
-        else if (base == 16 && *c >= 'A' && *c <= 'F')
-            digit = unsigned(*c - 'A' + 10);
-        else
-            return false;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFull)
-            return false;
-    }
+    if (!parseUnsigned(text, base, 0xFFFFFFFFull, value))
+        return false;
     out = static_cast<std::uint32_t>(value);
     return true;
 }

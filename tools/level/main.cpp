@@ -7,6 +7,7 @@
 // the placed faces are written as a Wavefront OBJ file, one object per mesh
 // list and one material name per level material, for any model viewer.
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,22 @@ const char* const locPaths[5] = {
     "zoldeworld/dwek_blue.zolde",    "zoldeworld/dwek_equipment.zolde", "zoldeworld/dwek_airlock.zolde",
     "zoldeworld/dwek_reactor.zolde", "zoldeworld/dwek_cores.zolde",
 };
+
+// The hammer's part libraries, in the order of locPaths.
+struct Lib {
+    const char* name;
+    const dwek::vc::anvil::Library* library;
+};
+
+std::array<Lib, 5> librariesOf(const Hammer& hammer) {
+    return {{
+        {"blue", &hammer.myBlueLibrary},
+        {"equipment", &hammer.myEquipmentLibrary},
+        {"airlock", &hammer.myAirlockLibrary},
+        {"reactor", &hammer.myReactorLibrary},
+        {"cores", &hammer.myCoresLibrary},
+    }};
+}
 
 int usage() {
     std::fprintf(stderr,
@@ -125,15 +142,7 @@ bool writeObj(const char* path, const NamedList* lists, size_t count) {
 int report(const Hammer& hammer, const dwek::model::Mission* mission, uint32_t seed, const char* obj,
            const std::string& objPath) {
     std::printf("mission %s, seed %u (0x%08x)\n", mission->myName, seed, seed);
-    struct Lib {
-        const char* name;
-        const dwek::vc::anvil::Library* library;
-    };
-    const Lib libs[5] = {
-        {"blue", &hammer.myBlueLibrary},       {"equipment", &hammer.myEquipmentLibrary},
-        {"airlock", &hammer.myAirlockLibrary}, {"reactor", &hammer.myReactorLibrary},
-        {"cores", &hammer.myCoresLibrary},
-    };
+    const std::array<Lib, 5> libs = librariesOf(hammer);
     std::map<std::string, size_t> placed;
     size_t brushes = 0;
     for (const Hammer::Placement& p : hammer.myPlacements) {
@@ -248,12 +257,9 @@ int main(int argc, char** argv) {
     {
         Hammer hammer(0.25f);
         hammer.build(locPaths, state.myGrid);
-        const dwek::vc::anvil::Library* const loaded[5] = {
-            &hammer.myBlueLibrary,    &hammer.myEquipmentLibrary, &hammer.myAirlockLibrary,
-            &hammer.myReactorLibrary, &hammer.myCoresLibrary,
-        };
-        for (size_t i = 0; i < 5; ++i) {
-            const std::string fault = libraryFault(*loaded[i], locPaths[i]);
+        const std::array<Lib, 5> loaded = librariesOf(hammer);
+        for (size_t i = 0; i < loaded.size(); ++i) {
+            const std::string fault = libraryFault(*loaded[i].library, locPaths[i]);
             if (!fault.empty()) {
                 const std::string path = (std::filesystem::path(data) / locPaths[i]).string();
                 std::fprintf(stderr, "dwek-level: part library %s %s\n", path.c_str(), fault.c_str());

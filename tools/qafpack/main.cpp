@@ -19,29 +19,10 @@
 #include <fstream>
 #include <string>
 
+#include "tools/common/Numbers.h"
 #include "tools/qafpack/Packer.h"
 
 namespace {
-
-// Decimal digits only (no sign, blanks or trailing text), at most max.
-bool parseNumber(const char* text, std::uint64_t max, std::uint64_t& out) {
-    if (text == nullptr || *text == '\0') {
-        return false;
-    }
-    std::uint64_t value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') {
-            return false;
-        }
-        const std::uint64_t digit = static_cast<std::uint64_t>(*c - '0');
-        if (value > (max - digit) / 10) {
-            return false;
-        }
-        value = value * 10 + digit;
-    }
-    out = value;
-    return true;
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -111,7 +92,7 @@ int main(int argc, char** argv) {
             // The archive stamp is 32 bits; entry times are signed 64-bit
             // seconds, never before 1970.
             const std::uint64_t max = isTime ? 0xFFFFFFFFull : 0x7FFFFFFFFFFFFFFFull;
-            if (!parseNumber(argv[i + 1], max, isTime ? stamp : mtime)) {
+            if (!dwek::tools::parseUnsigned(argv[i + 1], 10, max, isTime ? stamp : mtime)) {
                 std::fprintf(stderr, "dwek-qafpack: %s takes a decimal number from 0 to %llu, not '%s'\n", argv[i],
                              static_cast<unsigned long long>(max), qafpack::printable(argv[i + 1]).c_str());
                 return 2;
